@@ -1,0 +1,22 @@
+#pragma once
+// The entry point: the start-up check of the input folders (with archive unpacking), the main
+// menu loop, the last-resort error handler and the error log.
+#include <exception>
+#include <string>
+
+class Program {
+public:
+    // Runs the program; always returns exit status 0.
+    static int Main();
+    // Appends an entry for `error` under the context label to Auth/log.txt. Never throws: when the
+    // log cannot be written, says so on stderr.
+    static void LogException(const std::exception& error, const std::string& context);
+
+    // Creates the input folders, unpacks archives, and checks that orders and payments share a
+    // seller number. Prints its outcome; true when the inputs are ready.
+    static bool ValidateInputFiles();
+    // The first seller number common to the payments and orders file names.
+    static std::string ExtractInputFiles(bool extractZips);
+    // Unpacks the workbooks of every ZIP archive in the folder and deletes each archive unpacked without error.
+    static void ExtractZipFiles(const std::string& paymentsFolder);
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The user's culture, taken from the environment through ICU (LC_ALL, LC_MESSAGES, LANG).
+// C, POSIX or nothing means the invariant culture. Everything that depends on regional settings
+// (number and money display, date texts, date parsing, collation, lower-casing) goes through here.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/DateTime.h"
+#include "platform/Decimal.h"
+
+class Culture {
+public:
+    // The current culture (from the environment on first use, or as set by SetCurrent).
+    static const Culture& Current();
+    // The invariant culture: ".", "," in groups of 3, "+" "-", currency "¤", "MM/dd/yyyy", "HH:mm:ss".
+    static const Culture& Invariant();
+    // Replaces the current culture, e.g. "de_DE", "en_IN", "C". Used by tests and tools.
+    static void SetCurrent(const std::string& localeName);
+
+    ~Culture();
+    Culture(const Culture&) = delete;
+    Culture& operator=(const Culture&) = delete;
+
+    // The ICU locale name ("en_US", "en_US_POSIX" for the invariant culture).
+    const std::string& Name() const;
+    bool IsInvariant() const;
+
+    // Number symbols.
+    const std::string& DecimalSeparator() const;
+    const std::string& GroupSeparator() const;
+    // Group sizes from the right, e.g. {3} or {3, 2} for en_IN; the last size repeats.
+    const std::vector<int>& GroupSizes() const;
+    const std::string& PositiveSign() const;
+    const std::string& NegativeSign() const;
+    const std::string& CurrencySymbol() const;
+
+    // A number with exactly `decimals` places, rounded half away from zero, grouped:
+    // 1234567.891 with 2 -> "1,234,567.89" (en_US), "12,34,567.89" (en_IN), "1.234.567,89" (de_DE).
+    std::string FormatNumber(const Decimal& value, int decimals) const;
+    // The culture's currency display with its own symbol, pattern and decimals.
+    std::string FormatCurrency(const Decimal& value) const;
+
+    // Date and time patterns (ICU SHORT date with yy widened to yyyy; MEDIUM time; SHORT time),
+    // with U+202F and U+00A0 replaced by plain spaces.
+    const std::string& ShortDatePattern() const;
+    const std::string& LongTimePattern() const;
+    const std::string& ShortTimePattern() const;
+    // The text a workbook date cell shows: short date + " " + long time.
+    std::string FormatDateTime(const DateTime& value) const;
+    // The text of a number cell: shortest round-trip digits, culture decimal separator, "-" for
+    // negatives, no grouping; exponent form (1E+15, 1.5E-06) when the exponent is >= 15 or < -5.
+    std::string FormatDouble(double value) const;
+
+    // The culture's general date parsing: a date optionally followed by a time, in the forms the
+    // culture accepts; no value when the text is not such a date.
+    std::optional<DateTime> ParseDateTime(std::string_view text) const;
+
+    // Culture-aware ordering of two texts (ICU collation): <0, 0, >0.
+    int Compare(std::string_view a, std::string_view b) const;
+    // Lower-casing under this culture's rules.
+    std::string ToLower(std::string_view text) const;
+
+    struct Impl;
+private:
+    explicit Culture(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};

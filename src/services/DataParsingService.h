@@ -1,0 +1,29 @@
+#pragma once
+// Forgiving text-to-value parsers shared by every reader, and the key normalisation and price
+// lookup of the price list. Stateless; results depend on the current culture.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/DateTime.h"
+#include "platform/Decimal.h"
+#include "services/PriceMap.h"
+
+class DataParsingService {
+public:
+    // "yyyy-MM-dd" exactly, else the culture's general date parsing (time dropped), else an OLE
+    // Automation serial (time kept); no value otherwise.
+    std::optional<DateTime> ParseDate(const std::optional<std::string>& text) const;
+    // A whole number; fractions truncate towards zero. Raises OverflowException("Value was either
+    // too large or too small for an Int32.") for a valid number outside 32 bits.
+    std::optional<int> ParseInt(const std::optional<std::string>& text) const;
+    // An amount keeping the scale of the text; commas are removed first; invariant culture first,
+    // then the current culture.
+    std::optional<Decimal> ParseDecimal(const std::optional<std::string>& text) const;
+
+    // Trimmed and lower-cased by invariant rules; absent counts as empty.
+    std::string NormalizeKey(const std::optional<std::string>& text) const;
+    // Exact key, then the SKU without size, then the first size of the SKU in map order.
+    std::optional<Decimal> TryFindPrice(const PriceMap& prices, const std::optional<std::string>& sku,
+                                        const std::optional<std::string>& size) const;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The console summary table and the report workbook.
+#include <string>
+#include <vector>
+
+#include "models/MergedRow.h"
+#include "models/MissingOrderData.h"
+#include "models/SummaryGroup.h"
+#include "platform/Decimal.h"
+
+class OutputService {
+public:
+    // Prints the groups as a fixed-width table with a grand total line.
+    void PrintTable(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
+                    const Decimal& totalProductCost, const Decimal& totalProfit) const;
+    // The status text shown in the table's narrow status column.
+    std::string ShortenStatus(const std::string& status) const;
+    // "Rs. " + the amount in the culture's number format with two decimals.
+    std::string FormatMoney(const Decimal& amount) const;
+
+    // Writes the six-sheet report workbook to `path` (atomically; the folder is created when missing).
+    void ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
+                       const Decimal& totalProductCost, const Decimal& totalProfit,
+                       const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
+                       const std::string& path) const;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Price key ("sku|size", both normalised) to unit price, in the order each key first occurs in the
+// price list; a later row with a key already present is ignored.
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Decimal.h"
+
+class PriceMap {
+public:
+    // Adds the key unless it is already present; returns whether it was added.
+    bool Add(const std::string& key, const Decimal& price) {
+        if (!index_.emplace(key, entries_.size()).second) return false;
+        entries_.emplace_back(key, price);
+        return true;
+    }
+    const Decimal* Find(const std::string& key) const {
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
+    bool Contains(const std::string& key) const { return index_.count(key) != 0; }
+    // Entries in insertion order.
+    const std::vector<std::pair<std::string, Decimal>>& Entries() const { return entries_; }
+    size_t Size() const { return entries_.size(); }
+
+private:
+    std::vector<std::pair<std::string, Decimal>> entries_;
+    std::unordered_map<std::string, size_t> index_;
+};
