@@ -1,0 +1,207 @@
+"""Shared helpers for the end-to-end tests: the real executable, a private base directory, a
+piped console script and a comparison of the whole transcript.
+
+Typical use::
+
+    import unittest
+    from harness import Workspace, TranscriptTestCase, MENU, VALIDATED
+
+    class ExitTest(TranscriptTestCase):
+        def test_exit(self):
+            ws = self.workspace()                       # removed again after the test
+            ws.write_text("Input/Order Files/Orders_111.csv", "...")
+            ws.write_workbook("Input/Payment Files/111_pay.xlsx",
+                              {"Order Payments": [["Sub Order No", ...], [...]]})
+            result = ws.run("3\\nx")                     # stdin script; LANG=LC_ALL=C.UTF-8
+            self.assertTranscript(result, VALIDATED + MENU + "\\nPress any key to exit.\\nx")
+
+    if __name__ == "__main__":
+        unittest.main()
+
+What it offers:
+
+- ``Workspace``: a temporary base directory holding a copy of the executable named by the
+  environment variable VENDARO_EXE (ctest sets it). ``path()`` names files in it; ``write_text``,
+  ``write_bytes``, ``write_workbook`` (openpyxl) and ``write_zip`` (zipfile) create input files,
+  making missing folders; ``read_text`` and ``files`` look at what the program left behind.
+- ``Workspace.run(script, lang=..., timeout=...)`` starts the copy with ``script`` on stdin (a
+  pipe), LANG and LC_ALL set to ``lang`` (default "C.UTF-8"), TZ=UTC, and a working directory
+  that is NOT the base directory (the program must find its folders beside the executable).
+  It returns a ``Result`` with ``stdout``, ``stderr`` (decoded as UTF-8) and ``status``; a run
+  that outlives the timeout fails the test with what it printed so far.
+- ``TranscriptTestCase.assertTranscript(result, expected)``: the whole stdout must equal
+  ``expected`` and the exit status must be 0; on a mismatch the failure shows a line diff with
+  visible line ends. ``assertTranscriptMatches`` does the same with a regular expression for
+  transcripts that hold times or generated names.
+- Console texts every test needs: ``MENU`` (banner, options and prompt), ``VALIDATED`` (the start-up
+  success line), ``CONTINUE`` (the pause after an operation, without the echoed key), ``EXIT``.
+
+Only the standard library and openpyxl (python3-openpyxl) are used.
+"""
+
+import difflib
+import io
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+from pathlib import Path
+
+EXE_NAME = "VendaroCalculator"
+
+MENU = ("=== VendaroCalculator ===\n"
+        "1. Compute profit\n"
+        "2. Update Product Price List\n"
+        "3. Exit\n"
+        "Select an option: ")
+VALIDATED = "Input files validated successfully.\n"
+# Printed after every operation: an empty line, then a text that begins with a line break.
+CONTINUE = "\n\nPress any key to continue...\n"
+EXIT = "\nPress any key to exit.\n"
+INVALID = "Invalid option. Press any key to try again.\n"
+
+
+class Result:
+    """What one run of the program produced."""
+
+    def __init__(self, stdout, stderr, status):
+        self.stdout = stdout
+        self.stderr = stderr
+        self.status = status
+
+    def __repr__(self):
+        return f"Result(status={self.status!r}, stdout={self.stdout!r}, stderr={self.stderr!r})"
+
+
+class Workspace:
+    """A temporary base directory with a copy of the executable in it."""
+
+    def __init__(self):
+        exe = os.environ.get("VENDARO_EXE")
+        if not exe or not os.path.isfile(exe):
+            raise unittest.SkipTest("VENDARO_EXE does not name the built program")
+        self.root = Path(tempfile.mkdtemp(prefix="vendaro-e2e-"))
+        self.base = self.root / "base"
+        self.elsewhere = self.root / "cwd"
+        self.base.mkdir()
+        self.elsewhere.mkdir()
+        self.exe = self.base / EXE_NAME
+        shutil.copy2(exe, self.exe)
+
+    def cleanup(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def path(self, *parts):
+        """A path under the base directory ("Input/Order Files", "x.csv" ...)."""
+        return self.base.joinpath(*parts)
+
+    def _prepare(self, relative):
+        target = self.path(relative)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        return target
+
+    def write_bytes(self, relative, data):
+        target = self._prepare(relative)
+        target.write_bytes(data)
+        return target
+
+    def write_text(self, relative, text, encoding="utf-8"):
+        return self.write_bytes(relative, text.encode(encoding))
+
+    def write_workbook(self, relative, sheets):
+        """Writes an xlsx file; ``sheets`` maps sheet names to lists of rows (lists of cell values),
+        in order. Returns the path."""
+        return self.write_bytes(relative, workbook_bytes(sheets))
+
+    def write_zip(self, relative, entries):
+        """Writes a ZIP archive; ``entries`` is a list of (name, bytes) pairs, in archive order
+        (a name ending in "/" makes a folder entry). Returns the path."""
+        return self.write_bytes(relative, zip_bytes(entries))
+
+    def read_text(self, relative):
+        return self.path(relative).read_text(encoding="utf-8")
+
+    def files(self, relative):
+        """Names of the entries of a folder under the base directory, sorted."""
+        return sorted(os.listdir(self.path(relative)))
+
+    def run(self, script, lang="C.UTF-8", timeout=60, extra_env=None):
+        """Runs the program with ``script`` (str or bytes) on stdin; returns a Result."""
+        data = script.encode("utf-8") if isinstance(script, str) else script
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": str(self.root),
+            "LANG": lang,
+            "LC_ALL": lang,
+            "TZ": "UTC",
+        }
+        if extra_env:
+            env.update(extra_env)
+        try:
+            done = subprocess.run([str(self.exe)], input=data, capture_output=True, env=env,
+                                  cwd=self.elsewhere, timeout=timeout)
+        except subprocess.TimeoutExpired as expired:
+            partial = (expired.stdout or b"").decode("utf-8", "replace")
+            raise AssertionError(f"the program did not end within {timeout} s; it printed:\n{partial}")
+        return Result(done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace"),
+                      done.returncode)
+
+
+def workbook_bytes(sheets):
+    """The bytes of an xlsx workbook written by openpyxl (see Workspace.write_workbook)."""
+    import openpyxl
+    book = openpyxl.Workbook()
+    book.remove(book.active)
+    for name, rows in sheets.items():
+        sheet = book.create_sheet(name)
+        for row in rows:
+            sheet.append(list(row))
+    buffer = io.BytesIO()
+    book.save(buffer)
+    return buffer.getvalue()
+
+
+def zip_bytes(entries):
+    """The bytes of a ZIP archive holding ``entries`` (see Workspace.write_zip)."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in entries:
+            archive.writestr(name, data)
+    return buffer.getvalue()
+
+
+def _visible(text):
+    """Lines with their ends shown ("\\n", "\\r"), ready for a diff."""
+    pieces = text.split("\n")
+    lines = [piece + "\\n" for piece in pieces[:-1]] + ([pieces[-1]] if pieces[-1] else [])
+    return [line.replace("\r", "\\r") + "\n" for line in lines]
+
+
+class TranscriptTestCase(unittest.TestCase):
+    """A TestCase with a workspace factory and whole-transcript assertions."""
+
+    maxDiff = None
+
+    def workspace(self):
+        ws = Workspace()
+        self.addCleanup(ws.cleanup)
+        return ws
+
+    def assertTranscript(self, result, expected):
+        if result.stdout != expected:
+            diff = "".join(difflib.unified_diff(_visible(expected), _visible(result.stdout),
+                                                "expected", "actual"))
+            self.fail(f"transcript differs (exit status {result.status}):\n{diff}"
+                      f"stderr:\n{result.stderr}")
+        self.assertEqual(result.status, 0, f"exit status; stderr:\n{result.stderr}")
+
+    def assertTranscriptMatches(self, result, pattern):
+        """Like assertTranscript, but ``pattern`` is a regular expression for the whole stdout."""
+        if not re.fullmatch(pattern, result.stdout, re.DOTALL):
+            self.fail(f"transcript does not match (exit status {result.status}).\n"
+                      f"pattern:\n{pattern}\nactual:\n{''.join(_visible(result.stdout))}"
+                      f"stderr:\n{result.stderr}")
+        self.assertEqual(result.status, 0, f"exit status; stderr:\n{result.stderr}")
