@@ -1,0 +1,23 @@
+#pragma once
+// How a written cell looks: the few formats the program's workbooks use.
+#include <cstdint>
+#include <optional>
+
+namespace Xlsx {
+
+struct CellFormat {
+    // Bold default font.
+    bool Bold = false;
+    // Solid background fill, 0xRRGGBB (opaque); none when absent.
+    std::optional<uint32_t> FillRgb;
+    // Thin lines on all four edges of the cell. On a range this draws the outside edges and every
+    // edge between its cells.
+    bool ThinBorder = false;
+
+    // Adds the properties set in `other` (bold and border are or-ed, a fill replaces the fill).
+    void Merge(const CellFormat& other);
+
+    bool operator==(const CellFormat&) const = default;
+};
+
+}  // namespace Xlsx

@@ -1,0 +1,76 @@
+#pragma once
+// The pivot cache shared by the pivot tables over one source sheet. The source range is the
+// sheet's used range from A1: row 1 holds the field names, the rows below the data. The cache
+// watches the sheet's cells as they stream by and keeps, per column, what the cache definition
+// needs: whether it holds texts, numbers and blanks, the number range, and the distinct texts
+// (compared case-blind, first spelling kept, in order of first occurrence). Memory grows with the
+// distinct texts, not with the rows. No records are written: the cache is marked for refresh on
+// load, so the application rebuilds it from the sheet.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <deque>
+#include <unordered_set>
+#include <vector>
+
+namespace Xlsx {
+
+class ZipWriter;
+
+class PivotCache {
+public:
+    // Made by Workbook::AddPivotCache.
+    explicit PivotCache(uint32_t cacheId, std::string sourceSheet);
+
+    // What the cache knows about one source column.
+    struct Field {
+        std::string Name;
+        bool HasText = false;
+        bool HasNumber = false;
+        bool HasBlank = false;
+        bool AllIntegers = true;
+        double Min = std::numeric_limits<double>::infinity();
+        double Max = -std::numeric_limits<double>::infinity();
+        // Distinct texts, first spelling, in order of first occurrence.
+        std::vector<std::string> Items;
+    };
+
+    uint32_t CacheId() const { return cacheId_; }
+    const std::string& SourceSheet() const { return sourceSheet_; }
+    // Called by the source sheet for every cell of a completed row (missing cells are blanks).
+    void ObserveText(uint32_t row, uint32_t column, std::string_view text);
+    void ObserveNumber(uint32_t row, uint32_t column, double value);
+    // Called by the source sheet when a row is completed; `lastColumn` is its last cell's column.
+    void ObserveRowEnd(uint32_t row, uint32_t lastColumn);
+
+    // The field named `name` (exact match first, then case-blind); raises ArgumentException when
+    // the source has no such header.
+    uint32_t FieldIndex(const std::string& name) const;
+    const std::deque<Field>& Fields() const { return fields_; }
+    // Item indexes of field `index` sorted ascending (case-blind), computed once.
+    const std::vector<uint32_t>& SortedItems(uint32_t index) const;
+    // The last row of the source range (1 when the source holds the header row only).
+    uint32_t LastRow() const { return lastRow_; }
+
+    // Writes the cache definition part.
+    void WritePart(ZipWriter& zip, const std::string& partName) const;
+
+private:
+    struct ItemHash;
+    struct ItemEqual;
+    Field& FieldAt(uint32_t column);
+
+    uint32_t cacheId_;
+    std::string sourceSheet_;
+    uint32_t lastRow_ = 0;
+    // A deque keeps each field (and its Items, which the item sets hash through) in place.
+    std::deque<Field> fields_;
+    // Per field: the indexes into its Items, hashed and compared case-blind.
+    std::deque<std::unordered_set<uint32_t, ItemHash, ItemEqual>> itemSets_;
+    // Per field: the last row that gave it a cell.
+    std::vector<uint32_t> lastRowSeen_;
+    mutable std::vector<std::vector<uint32_t>> sortedItems_;
+};
+
+}  // namespace Xlsx

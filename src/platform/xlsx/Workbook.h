@@ -1,0 +1,59 @@
+#pragma once
+// A workbook being written: worksheets in tab order, their pivot caches and pivot tables, saved
+// once as an Office Open XML package. Sheet data streams into compressed temporary files, so a
+// workbook of a million rows needs little memory; nothing is written at the target path before
+// Save, and Save replaces the target atomically.
+//
+// Usage:
+//   Xlsx::Workbook book;
+//   Xlsx::Worksheet& data = book.AddWorksheet("Data");
+//   Xlsx::PivotCache& cache = book.AddPivotCache(data);   // before the data rows
+//   data.FormatRange(1, 1, 1, 3, {.Bold = true});          // before row 1 is completed
+//   data.SetText(1, 1, "SKU"); ... data.SetNumber(2, 3, 12.5); ...
+//   Xlsx::PivotTable& pivot = book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache);
+//   pivot.AddRowField("SKU", {.Subtotal = Xlsx::PivotSubtotal::Count});
+//   pivot.AddDataField("Price", Xlsx::PivotFunction::Sum);
+//   book.Save("out/book.xlsx");
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/xlsx/PivotCache.h"
+#include "platform/xlsx/Worksheet.h"
+
+namespace Xlsx {
+
+class Styles;
+
+class Workbook {
+public:
+    Workbook();
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    // Adds a worksheet at the end of the tab order. Raises ArgumentException for a name that is
+    // empty, longer than 31 characters, holds one of : \ / ? * [ ], begins or ends with an
+    // apostrophe, or equals (case-blind) the name of another sheet.
+    Worksheet& AddWorksheet(const std::string& name);
+    // A pivot cache over `source` (its used range from A1, field names in row 1). Must be added
+    // before any row of `source` is completed (InvalidOperationException otherwise).
+    PivotCache& AddPivotCache(Worksheet& source);
+
+    // Writes the package to `path`: creates the folder when missing, writes a temporary file
+    // beside the target and renames it into place, so on failure no file is left behind and a
+    // file already at `path` is untouched. Completes every sheet: later writes to the workbook
+    // raise InvalidOperationException. Raises IOException when the file cannot be written and
+    // ArgumentException when a pivot table names a field its source does not have.
+    void Save(const std::filesystem::path& path);
+
+private:
+    void WritePackage(const std::filesystem::path& file) const;
+
+    std::unique_ptr<Styles> styles_;
+    std::vector<std::unique_ptr<Worksheet>> sheets_;
+    std::vector<std::unique_ptr<PivotCache>> caches_;
+};
+
+}  // namespace Xlsx

@@ -1,0 +1,111 @@
+#pragma once
+// One worksheet of a workbook being written. Rows are streamed: a row is completed (turned into
+// XML and compressed into a temporary file) as soon as a cell of a later row is set, so memory
+// holds one row, whatever the sheet's size. Hence rows must be written in ascending order, and a
+// format must be given before the rows it covers are completed (usually before writing them).
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xlsx/CellFormat.h"
+#include "platform/xlsx/PivotTable.h"
+
+namespace Xlsx {
+
+class PivotCache;
+class SheetXmlWriter;
+class Styles;
+class ZipWriter;
+
+class Worksheet {
+public:
+    // The largest row and column numbers a sheet can hold.
+    static constexpr uint32_t MaxRows = 1048576;
+    static constexpr uint32_t MaxColumns = 16384;
+    // The most characters (UTF-16 units) a cell's text can hold.
+    static constexpr size_t MaxTextLength = 32767;
+
+    // Made by Workbook::AddWorksheet.
+    Worksheet(std::string name, Styles& styles);
+    ~Worksheet();
+    Worksheet(const Worksheet&) = delete;
+    Worksheet& operator=(const Worksheet&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // Sets the cell at `row`, `column` (both from 1) to a text cell, also when the text looks like
+    // a number or a formula. Raises ArgumentException for a text longer than MaxTextLength or a
+    // position outside the sheet, InvalidOperationException for a row already completed.
+    void SetText(uint32_t row, uint32_t column, std::string_view text);
+    // Sets the cell to a number. Raises ArgumentException for NaN or infinity, and as SetText.
+    void SetNumber(uint32_t row, uint32_t column, double value);
+
+    // Adds `format` to every cell of the rectangle (cells left empty get it too).
+    // Raises InvalidOperationException when a row of the rectangle is already completed.
+    void FormatRange(uint32_t firstRow, uint32_t firstColumn, uint32_t lastRow, uint32_t lastColumn,
+                     const CellFormat& format);
+    // Gives the whole row `format` (its empty cells too, in the application) and adds it to the
+    // row's written cells. Raises InvalidOperationException when the row is already completed.
+    void FormatRow(uint32_t row, const CellFormat& format);
+
+    // Sets the column's width in characters of the default font; 0 hides the column. An explicit
+    // width wins over auto-fit. Raises ArgumentException outside 0..255.
+    void SetColumnWidth(uint32_t column, double width);
+    // Sizes every used column without an explicit width to its widest displayed content, measured
+    // in the cells' fonts (bold a little wider). Measured while the rows stream by.
+    void AutoFitColumns();
+
+    // Places a pivot table with its top-left corner at the anchor (report filters, when added,
+    // take the rows from the anchor down and the body starts below them).
+    PivotTable& AddPivotTable(const std::string& name, uint32_t anchorRow, uint32_t anchorColumn, PivotCache& cache);
+
+    // The highest row number written so far (0 when none).
+    uint32_t LastRow() const { return lastRow_; }
+    // The highest column number written so far (0 when none).
+    uint32_t LastColumn() const { return lastColumn_; }
+
+    // Lets `cache` see every cell of this sheet as its row is completed.
+    // Raises InvalidOperationException when a row is already completed.
+    void AttachPivotCache(PivotCache& cache);
+    // Completes the pending row and the sheet's data; later writes raise InvalidOperationException.
+    void Finish();
+    const std::vector<std::unique_ptr<PivotTable>>& PivotTables() const { return pivotTables_; }
+    // Writes the finished sheet as the package part `partName`.
+    void WritePart(ZipWriter& zip, const std::string& partName) const;
+
+private:
+    struct PendingCell;
+    struct RangeFormat {
+        uint32_t FirstRow, FirstColumn, LastRow, LastColumn;
+        CellFormat Format;
+    };
+
+    PendingCell& CellAt(uint32_t row, uint32_t column);
+    void CompletePendingRow();
+    void RequireOpenRow(uint32_t row, const char* what) const;
+    void MeasureForAutoFit(const PendingCell& cell);
+
+    std::string name_;
+    Styles& styles_;
+    std::unique_ptr<SheetXmlWriter> xml_;
+    bool finished_ = false;
+    uint32_t lastRow_ = 0;
+    uint32_t lastColumn_ = 0;
+    // The row being filled (0 before the first) and its cells.
+    uint32_t pendingRow_ = 0;
+    std::vector<PendingCell> pendingCells_;
+    std::map<uint32_t, CellFormat> rowFormats_;
+    std::vector<RangeFormat> rangeFormats_;
+    std::map<uint32_t, double> explicitWidths_;
+    bool autoFit_ = false;
+    // Widest estimated text per column (index column - 1), in pixels.
+    std::vector<double> widestPixels_;
+    PivotCache* observer_ = nullptr;
+    std::vector<std::unique_ptr<PivotTable>> pivotTables_;
+};
+
+}  // namespace Xlsx
