@@ -10,6 +10,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/Decimal.h"
+#include "platform/NumberSymbols.h"
 
 class Culture {
 public:
@@ -36,6 +37,8 @@ public:
     const std::string& PositiveSign() const;
     const std::string& NegativeSign() const;
     const std::string& CurrencySymbol() const;
+    // All number symbols at once, as the number parser takes them.
+    const NumberSymbols& Symbols() const;
 
     // A number with exactly `decimals` places, rounded half away from zero, grouped:
     // 1234567.891 with 2 -> "1,234,567.89" (en_US), "12,34,567.89" (en_IN), "1.234.567,89" (de_DE).
@@ -48,6 +51,12 @@ public:
     const std::string& ShortDatePattern() const;
     const std::string& LongTimePattern() const;
     const std::string& ShortTimePattern() const;
+    // The separator between the parts of a time and between those of a short date.
+    const std::string& TimeSeparator() const;
+    const std::string& DateSeparator() const;
+    // The 12-hour clock designators ("AM"/"PM", "am"/"pm", ...).
+    const std::string& AMDesignator() const;
+    const std::string& PMDesignator() const;
     // The text a workbook date cell shows: short date + " " + long time.
     std::string FormatDateTime(const DateTime& value) const;
     // The text of a number cell: shortest round-trip digits, culture decimal separator, "-" for
@@ -66,5 +75,7 @@ public:
     struct Impl;
 private:
     explicit Culture(std::unique_ptr<Impl> impl);
+    // The culture of a locale name, built once and kept for the life of the program.
+    static const Culture& Get(const std::string& localeName);
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,375 @@
+#include "platform/Culture.h"
+
+#include <unicode/calendar.h>
+#include <unicode/coll.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/CultureDateParser.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr const char* InvariantName = "en_US_POSIX";
+// Milliseconds from 0001-01-01 to 1970-01-01, the epoch of ICU's dates.
+constexpr int64_t UnixEpochMilliseconds = 62135596800000;
+
+std::string ToUtf8(const icu::UnicodeString& text) {
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+
+icu::UnicodeString FromUtf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+// Widens a two-letter year field ("yy") to four letters; quoted literals are left alone.
+std::string WidenTwoDigitYear(const std::string& pattern) {
+    std::string widened;
+    bool quoted = false;
+    for (size_t i = 0; i < pattern.size();) {
+        char c = pattern[i];
+        if (c == '\'') quoted = !quoted;
+        if (quoted || c != 'y') {
+            widened.push_back(c);
+            ++i;
+            continue;
+        }
+        size_t run = pattern.find_first_not_of('y', i);
+        run = (run == std::string::npos ? pattern.size() : run) - i;
+        widened.append(run == 2 ? 4 : run, 'y');
+        i += run;
+    }
+    return widened;
+}
+
+std::string PatternOf(icu::DateFormat* format) {
+    icu::UnicodeString pattern;
+    if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format)) simple->toPattern(pattern);
+    delete format;
+    return Text::ReplaceNoBreakSpaces(ToUtf8(pattern));
+}
+
+// A proleptic Gregorian calendar on UTC: the dates here have no time zone and no Julian past.
+std::unique_ptr<icu::Calendar> MakeCalendar(const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto calendar = std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), locale, status);
+    calendar->setGregorianChange(-1e300, status);
+    return calendar;
+}
+
+std::unique_ptr<icu::SimpleDateFormat> MakeDateFormat(const std::string& pattern, const icu::Locale& locale,
+                                                      bool strict) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(FromUtf8(pattern), locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    format->adoptCalendar(MakeCalendar(locale).release());
+    if (strict) format->setLenient(false);
+    return format;
+}
+
+// Groups integer digits from the right by `sizes` (the last size repeats; none means no grouping).
+std::string Group(const std::string& digits, const std::vector<int>& sizes, const std::string& separator) {
+    if (sizes.empty()) return digits;
+    std::vector<size_t> cuts;  // positions from the right where a separator goes
+    size_t position = 0;
+    for (size_t i = 0;; ++i) {
+        position += static_cast<size_t>(sizes[std::min(i, sizes.size() - 1)]);
+        if (position >= digits.size()) break;
+        cuts.push_back(position);
+    }
+    std::string grouped;
+    grouped.reserve(digits.size() + cuts.size() * separator.size());
+    for (size_t i = 0; i < digits.size(); ++i) {
+        size_t fromRight = digits.size() - i;
+        if (i > 0 && std::find(cuts.begin(), cuts.end(), fromRight) != cuts.end()) grouped += separator;
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
+}
+
+}  // namespace
+
+struct Culture::Impl {
+    std::string Name;
+    bool Invariant = false;
+    icu::Locale Locale;
+
+    NumberSymbols Symbols;
+    std::vector<int> GroupSizes{3};
+    // How negative numbers are written around the digits.
+    std::string NegativePrefix = "-", NegativeSuffix;
+    std::string NaNSymbol = "NaN", InfinitySymbol = "Infinity";
+    std::unique_ptr<icu::NumberFormat> CurrencyFormat;  // none for the invariant culture
+
+    std::string ShortDate = "MM/dd/yyyy", LongTime = "HH:mm:ss", ShortTime = "HH:mm";
+    std::string DateSeparator = "/", TimeSeparator = ":", AM = "AM", PM = "PM";
+    std::unique_ptr<CultureDateParser> DateParser;
+    // Short date + " " + long time, for date cells.
+    std::unique_ptr<icu::SimpleDateFormat> CellFormat;
+    // The culture's own forms, parsed strictly: short date alone, with long time, with short time.
+    std::vector<std::unique_ptr<icu::SimpleDateFormat>> StrictFormats;
+    std::unique_ptr<icu::Collator> Collator;
+    // ICU's formatters keep working state; one call at a time.
+    mutable std::mutex FormatMutex;
+};
+
+namespace {
+
+void LoadNumberConventions(Culture::Impl& impl) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> number(icu::NumberFormat::createInstance(impl.Locale, status));
+    auto* decimal = dynamic_cast<icu::DecimalFormat*>(number.get());
+    if (U_FAILURE(status) || !decimal) return;
+    const icu::DecimalFormatSymbols* symbols = decimal->getDecimalFormatSymbols();
+    auto symbol = [&](icu::DecimalFormatSymbols::ENumberFormatSymbol which) {
+        return ToUtf8(symbols->getSymbol(which));
+    };
+    impl.Symbols.DecimalSeparator = symbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+    impl.Symbols.GroupSeparator = symbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
+    impl.Symbols.PositiveSign = symbol(icu::DecimalFormatSymbols::kPlusSignSymbol);
+    impl.Symbols.NegativeSign = symbol(icu::DecimalFormatSymbols::kMinusSignSymbol);
+    impl.Symbols.CurrencySymbol = symbol(icu::DecimalFormatSymbols::kCurrencySymbol);
+    impl.NaNSymbol = symbol(icu::DecimalFormatSymbols::kNaNSymbol);
+    impl.InfinitySymbol = symbol(icu::DecimalFormatSymbols::kInfinitySymbol);
+
+    icu::UnicodeString prefix, suffix;
+    impl.NegativePrefix = ToUtf8(decimal->getNegativePrefix(prefix));
+    impl.NegativeSuffix = ToUtf8(decimal->getNegativeSuffix(suffix));
+    const std::string& minus = impl.Symbols.NegativeSign;
+    impl.Symbols.SpaceAfterNegativeSign =
+        impl.NegativePrefix.size() > minus.size() && impl.NegativePrefix.compare(0, minus.size(), minus) == 0 &&
+        Text::IsBlank(std::string_view(impl.NegativePrefix).substr(minus.size()));
+
+    int primary = decimal->getGroupingSize(), secondary = decimal->getSecondaryGroupingSize();
+    impl.GroupSizes.clear();
+    if (decimal->isGroupingUsed() && primary > 0) {
+        impl.GroupSizes.push_back(primary);
+        if (secondary > 0 && secondary != primary) impl.GroupSizes.push_back(secondary);
+    }
+
+    impl.CurrencyFormat.reset(icu::NumberFormat::createCurrencyInstance(impl.Locale, status));
+    if (U_FAILURE(status)) impl.CurrencyFormat.reset();
+    if (impl.CurrencyFormat) impl.CurrencyFormat->setRoundingMode(icu::NumberFormat::kRoundHalfUp);
+}
+
+void LoadDateConventions(Culture::Impl& impl) {
+    impl.ShortDate = WidenTwoDigitYear(PatternOf(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, impl.Locale)));
+    impl.LongTime = PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, impl.Locale));
+    impl.ShortTime = PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, impl.Locale));
+
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DateFormatSymbols symbols(impl.Locale, status);
+    if (U_FAILURE(status)) return;
+    int32_t count = 0;
+    const icu::UnicodeString* amPm = symbols.getAmPmStrings(count);
+    if (count >= 2) {
+        impl.AM = Text::ReplaceNoBreakSpaces(ToUtf8(amPm[0]));
+        impl.PM = Text::ReplaceNoBreakSpaces(ToUtf8(amPm[1]));
+    }
+    icu::UnicodeString timeSeparator;
+    symbols.getTimeSeparatorString(timeSeparator);
+    if (!timeSeparator.isEmpty()) impl.TimeSeparator = ToUtf8(timeSeparator);
+    std::string dateSeparator = CultureDateParser::SeparatorOf(impl.ShortDate);
+    if (!dateSeparator.empty()) impl.DateSeparator = dateSeparator;
+}
+
+std::unique_ptr<Culture::Impl> BuildImpl(const std::string& name) {
+    auto impl = std::make_unique<Culture::Impl>();
+    impl->Invariant = name == InvariantName;
+    impl->Name = name;
+    impl->Locale = icu::Locale(name.c_str());
+    if (!impl->Invariant) {
+        LoadNumberConventions(*impl);
+        LoadDateConventions(*impl);
+    }
+    impl->DateParser = std::make_unique<CultureDateParser>(CultureDateParser::Conventions{
+        CultureDateParser::OrderOf(impl->ShortDate), impl->DateSeparator, impl->TimeSeparator,
+        impl->Symbols.DecimalSeparator, impl->AM, impl->PM});
+
+    impl->CellFormat = MakeDateFormat(impl->ShortDate + " " + impl->LongTime, impl->Locale, false);
+    for (const std::string& time : {std::string(), " " + impl->LongTime, " " + impl->ShortTime})
+        if (auto format = MakeDateFormat(impl->ShortDate + time, impl->Locale, true))
+            impl->StrictFormats.push_back(std::move(format));
+
+    UErrorCode status = U_ZERO_ERROR;
+    impl->Collator.reset(icu::Collator::createInstance(impl->Invariant ? icu::Locale::getRoot() : impl->Locale, status));
+    if (U_FAILURE(status)) impl->Collator.reset();
+    return impl;
+}
+
+// The ICU name of the culture a locale name stands for; C, POSIX and nothing are invariant.
+std::string CanonicalName(const std::string& localeName) {
+    std::string base = localeName.substr(0, localeName.find_first_of(".@"));
+    if (base.empty() || base == "C" || base == "POSIX" || base == InvariantName) return InvariantName;
+    icu::Locale locale = icu::Locale::createCanonical(localeName.c_str());
+    if (locale.isBogus() || std::string(locale.getLanguage()).empty()) return InvariantName;
+    std::string name = locale.getBaseName();
+    return name == InvariantName || name == "root" ? InvariantName : name;
+}
+
+std::atomic<const Culture*> CurrentCulture{nullptr};
+
+}  // namespace
+
+Culture::Culture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Culture::~Culture() = default;
+
+const Culture& Culture::Get(const std::string& localeName) {
+    static std::mutex registryMutex;
+    static std::map<std::string, std::unique_ptr<Culture>> registry;
+    std::string name = CanonicalName(localeName);
+    std::lock_guard lock(registryMutex);
+    auto& culture = registry[name];
+    if (!culture) culture.reset(new Culture(BuildImpl(name)));
+    return *culture;
+}
+
+const Culture& Culture::Current() {
+    const Culture* culture = CurrentCulture.load(std::memory_order_acquire);
+    if (!culture) {
+        culture = &Get(icu::Locale::getDefault().getName());
+        const Culture* expected = nullptr;
+        if (!CurrentCulture.compare_exchange_strong(expected, culture)) culture = expected;
+    }
+    return *culture;
+}
+
+const Culture& Culture::Invariant() { return Get(InvariantName); }
+
+void Culture::SetCurrent(const std::string& localeName) {
+    CurrentCulture.store(&Get(localeName), std::memory_order_release);
+}
+
+const std::string& Culture::Name() const { return impl_->Name; }
+bool Culture::IsInvariant() const { return impl_->Invariant; }
+const std::string& Culture::DecimalSeparator() const { return impl_->Symbols.DecimalSeparator; }
+const std::string& Culture::GroupSeparator() const { return impl_->Symbols.GroupSeparator; }
+const std::vector<int>& Culture::GroupSizes() const { return impl_->GroupSizes; }
+const std::string& Culture::PositiveSign() const { return impl_->Symbols.PositiveSign; }
+const std::string& Culture::NegativeSign() const { return impl_->Symbols.NegativeSign; }
+const std::string& Culture::CurrencySymbol() const { return impl_->Symbols.CurrencySymbol; }
+const NumberSymbols& Culture::Symbols() const { return impl_->Symbols; }
+const std::string& Culture::ShortDatePattern() const { return impl_->ShortDate; }
+const std::string& Culture::LongTimePattern() const { return impl_->LongTime; }
+const std::string& Culture::ShortTimePattern() const { return impl_->ShortTime; }
+const std::string& Culture::TimeSeparator() const { return impl_->TimeSeparator; }
+const std::string& Culture::DateSeparator() const { return impl_->DateSeparator; }
+const std::string& Culture::AMDesignator() const { return impl_->AM; }
+const std::string& Culture::PMDesignator() const { return impl_->PM; }
+
+std::string Culture::FormatNumber(const Decimal& value, int decimals) const {
+    Decimal rounded = value.RoundHalfAwayFromZero(decimals);
+    std::string fraction = rounded.FractionDigits();
+    fraction.resize(static_cast<size_t>(decimals), '0');
+    std::string text = Group(rounded.IntegerDigits(), impl_->GroupSizes, impl_->Symbols.GroupSeparator);
+    if (decimals > 0) text += impl_->Symbols.DecimalSeparator + fraction;
+    return rounded.IsNegative() ? impl_->NegativePrefix + text + impl_->NegativeSuffix : text;
+}
+
+std::string Culture::FormatCurrency(const Decimal& value) const {
+    if (!impl_->CurrencyFormat) {
+        std::string number = FormatNumber(value.IsNegative() ? -value : value, 2);
+        bool negative = value.RoundHalfAwayFromZero(2).IsNegative();
+        std::string text = impl_->Symbols.CurrencySymbol + number;
+        return negative ? "(" + text + ")" : text;
+    }
+    std::string plain = value.ToPlainString();
+    icu::UnicodeString text;
+    UErrorCode status = U_ZERO_ERROR;
+    std::lock_guard lock(impl_->FormatMutex);
+    impl_->CurrencyFormat->format(icu::StringPiece(plain), text, nullptr, status);
+    return ToUtf8(text);
+}
+
+std::string Culture::FormatDateTime(const DateTime& value) const {
+    icu::UnicodeString text;
+    std::lock_guard lock(impl_->FormatMutex);
+    impl_->CellFormat->format(static_cast<UDate>(value.TotalMilliseconds() - UnixEpochMilliseconds), text);
+    return Text::ReplaceNoBreakSpaces(ToUtf8(text));
+}
+
+std::string Culture::FormatDouble(double value) const {
+    if (std::isnan(value)) return impl_->NaNSymbol;
+    if (std::isinf(value)) return value < 0 ? "-" + impl_->InfinitySymbol : impl_->InfinitySymbol;
+    if (value == 0) return "0";
+    // The shortest digits that read back as the same double, as d.ddde±x.
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific).ptr;
+    std::string_view scientific(buffer, static_cast<size_t>(end - buffer));
+    size_t e = scientific.find('e');
+    std::string digits(scientific.substr(0, e));
+    if (digits.size() > 1) digits.erase(1, 1);  // the '.'
+    int exponent = 0;
+    std::string_view exponentText = scientific.substr(e + 1);
+    if (exponentText.front() == '+') exponentText.remove_prefix(1);
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+
+    const std::string& point = impl_->Symbols.DecimalSeparator;
+    std::string text = value < 0 ? "-" : "";
+    if (exponent >= 15 || exponent < -5) {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1) text += point + digits.substr(1);
+        std::string power = std::to_string(std::abs(exponent));
+        text += std::string(exponent < 0 ? "E-" : "E+") + (power.size() < 2 ? "0" : "") + power;
+    } else if (exponent >= 0) {
+        size_t whole = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= whole) {
+            text += digits + std::string(whole - digits.size(), '0');
+        } else {
+            text += digits.substr(0, whole) + point + digits.substr(whole);
+        }
+    } else {
+        text += "0" + point + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+    return text;
+}
+
+std::optional<DateTime> Culture::ParseDateTime(std::string_view text) const {
+    std::string prepared = Text::ReplaceNoBreakSpaces(Text::Trim(text));
+    if (auto parsed = impl_->DateParser->Parse(prepared)) return parsed;
+
+    icu::UnicodeString unicode = FromUtf8(prepared);
+    std::lock_guard lock(impl_->FormatMutex);
+    for (const auto& format : impl_->StrictFormats) {
+        icu::Calendar* calendar = const_cast<icu::Calendar*>(format->getCalendar());
+        calendar->clear();
+        icu::ParsePosition position(0);
+        format->parse(unicode, *calendar, position);
+        if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) continue;
+        UErrorCode status = U_ZERO_ERROR;
+        auto field = [&](UCalendarDateFields which) { return calendar->get(which, status); };
+        auto result = DateTime::FromParts(field(UCAL_EXTENDED_YEAR), field(UCAL_MONTH) + 1, field(UCAL_DATE),
+                                          field(UCAL_HOUR_OF_DAY), field(UCAL_MINUTE), field(UCAL_SECOND),
+                                          field(UCAL_MILLISECOND));
+        if (U_SUCCESS(status) && result) return result;
+    }
+    return std::nullopt;
+}
+
+int Culture::Compare(std::string_view a, std::string_view b) const {
+    if (!impl_->Collator) return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult result = impl_->Collator->compareUTF8(
+        icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    return static_cast<int>(result);
+}
+
+std::string Culture::ToLower(std::string_view text) const {
+    if (impl_->Invariant) return Text::ToLowerInvariant(text);
+    return ToUtf8(FromUtf8(text).toLower(impl_->Locale));
+}
