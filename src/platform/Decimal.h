@@ -25,12 +25,15 @@ public:
 
     // Reads a plain digit string: optional '-', digits, optional '.' and digits, optional exponent
     // "E[+-]digits". Keeps the scale of the text (after applying the exponent); more significant
-    // digits than fit are rounded half away from zero (last digits dropped). No value when the
-    // text is malformed or the magnitude exceeds the 96-bit range.
+    // digits than fit are rounded to the nearest (ties to even), as arithmetic does. No value when
+    // the text is malformed or the magnitude exceeds the 96-bit range.
     static std::optional<Decimal> ParseInvariant(std::string_view text);
 
-    // Exact arithmetic. Results that need more than 96 bits are rounded to fewer decimal places;
-    // results too large at scale 0 raise OverflowException. Division keeps 28 significant digits.
+    // Exact arithmetic. Results that need more than 96 bits or more than 28 decimal places are
+    // rounded to fewer places (to nearest, ties to even); results too large at scale 0 raise
+    // OverflowException. A quotient that does not terminate gets as many places as fit (1/3 is
+    // 0.3333333333333333333333333333); one that does keeps the scale difference when it can
+    // (10.00 / 2 is 5.00, 1 / 4 is 0.25).
     friend Decimal operator+(const Decimal& a, const Decimal& b);
     friend Decimal operator-(const Decimal& a, const Decimal& b);
     friend Decimal operator*(const Decimal& a, const Decimal& b);
@@ -44,7 +47,7 @@ public:
     friend bool operator==(const Decimal& a, const Decimal& b);
     friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
 
-    bool IsZero() const { return lo_ == 0 && mid_ == 0 && hi_ == 0; }
+    bool IsZero() const { return low_ == 0 && high_ == 0; }
     bool IsNegative() const { return negative_ && !IsZero(); }
     int Scale() const { return scale_; }
 
@@ -63,7 +66,11 @@ public:
     double ToDouble() const;
 
 private:
-    uint32_t lo_ = 0, mid_ = 0, hi_ = 0;
+    // The coefficient is low_ + high_ * 2^64; zero is never negative.
+    uint64_t low_ = 0;
+    uint32_t high_ = 0;
     bool negative_ = false;
     uint8_t scale_ = 0;
+
+    friend class DecimalArithmetic;
 };
