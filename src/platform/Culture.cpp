@@ -14,6 +14,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -131,7 +132,11 @@ namespace {
 
 void LoadNumberConventions(Culture::Impl& impl) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> number(icu::NumberFormat::createInstance(impl.Locale, status));
+    // Numbers are written and read with ASCII digits everywhere, so the symbols are those that go
+    // with them (Arabic cultures pair native digits with other separators).
+    icu::Locale locale(impl.Locale);
+    locale.setKeywordValue("numbers", "latn", status);
+    std::unique_ptr<icu::NumberFormat> number(icu::NumberFormat::createInstance(locale, status));
     auto* decimal = dynamic_cast<icu::DecimalFormat*>(number.get());
     if (U_FAILURE(status) || !decimal) return;
     const icu::DecimalFormatSymbols* symbols = decimal->getDecimalFormatSymbols();
@@ -161,7 +166,7 @@ void LoadNumberConventions(Culture::Impl& impl) {
         if (secondary > 0 && secondary != primary) impl.GroupSizes.push_back(secondary);
     }
 
-    impl.CurrencyFormat.reset(icu::NumberFormat::createCurrencyInstance(impl.Locale, status));
+    impl.CurrencyFormat.reset(icu::NumberFormat::createCurrencyInstance(locale, status));
     if (U_FAILURE(status)) impl.CurrencyFormat.reset();
     if (impl.CurrencyFormat) impl.CurrencyFormat->setRoundingMode(icu::NumberFormat::kRoundHalfUp);
 }
@@ -221,6 +226,15 @@ std::string CanonicalName(const std::string& localeName) {
     return name == InvariantName || name == "root" ? InvariantName : name;
 }
 
+// The locale the environment names, as ICU's default locale reads it (LC_ALL, then LC_MESSAGES,
+// then LANG), except that an empty variable counts as unset, as POSIX says: ICU would let an
+// empty LC_ALL hide LANG and fall back to the root locale.
+std::string EnvironmentLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value) return value;
+    return std::string();
+}
+
 std::atomic<const Culture*> CurrentCulture{nullptr};
 
 }  // namespace
@@ -241,7 +255,7 @@ const Culture& Culture::Get(const std::string& localeName) {
 const Culture& Culture::Current() {
     const Culture* culture = CurrentCulture.load(std::memory_order_acquire);
     if (!culture) {
-        culture = &Get(icu::Locale::getDefault().getName());
+        culture = &Get(EnvironmentLocaleName());
         const Culture* expected = nullptr;
         if (!CurrentCulture.compare_exchange_strong(expected, culture)) culture = expected;
     }

@@ -14,12 +14,22 @@ public:
     // Adds the key unless it is already present; returns whether it was added.
     bool Add(const std::string& key, const Decimal& price) {
         if (!index_.emplace(key, entries_.size()).second) return false;
+        // Every "|" of the key ends a prefix that a SKU lookup may ask for ("a|b|m" serves the SKUs
+        // "a" and "a|b"); the first entry in map order wins.
+        for (size_t bar = key.find('|'); bar != std::string::npos; bar = key.find('|', bar + 1))
+            firstOfSku_.emplace(key.substr(0, bar), entries_.size());
         entries_.emplace_back(key, price);
         return true;
     }
     const Decimal* Find(const std::string& key) const {
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
+    // The price of the first entry in map order whose key begins with `sku` followed by "|".
+    // Keys are compared code point by code point, as everywhere else in the map.
+    const Decimal* FindFirstOfSku(const std::string& sku) const {
+        auto it = firstOfSku_.find(sku);
+        return it == firstOfSku_.end() ? nullptr : &entries_[it->second].second;
     }
     bool Contains(const std::string& key) const { return index_.count(key) != 0; }
     // Entries in insertion order.
@@ -29,4 +39,6 @@ public:
 private:
     std::vector<std::pair<std::string, Decimal>> entries_;
     std::unordered_map<std::string, size_t> index_;
+    // Key prefix before a "|" to the position of the first entry with that prefix.
+    std::unordered_map<std::string, size_t> firstOfSku_;
 };

@@ -1,0 +1,91 @@
+#include "services/DataParsingService.h"
+
+#include "platform/Culture.h"
+#include "platform/NumberParser.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr const char* Int32OverflowMessage = "Value was either too large or too small for an Int32.";
+
+// Four digits, "-", two digits, "-", two digits, nothing else.
+std::optional<DateTime> ParseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i)
+        for (size_t j = starts[i]; j < starts[i] + lengths[i]; ++j) {
+            if (text[j] < '0' || text[j] > '9') return std::nullopt;
+            parts[i] = parts[i] * 10 + (text[j] - '0');
+        }
+    return DateTime::FromParts(parts[0], parts[1], parts[2]);
+}
+
+std::optional<Decimal> ToDecimal(const std::optional<NumberParser::Result>& number) {
+    if (!number) return std::nullopt;
+    return Decimal::ParseInvariant(number->ToScientificText());
+}
+
+}  // namespace
+
+std::optional<DateTime> DataParsingService::ParseDate(const std::optional<std::string>& text) const {
+    if (Text::IsBlank(text)) return std::nullopt;
+    std::string trimmed = Text::Trim(*text);
+    if (auto date = ParseIsoDate(trimmed)) return date;
+    const Culture& culture = Culture::Current();
+    if (auto date = culture.ParseDateTime(trimmed)) return date->Date();
+    // A spreadsheet serial date, its time of day kept.
+    auto serial = NumberParser::Parse(trimmed, NumberParser::FloatWithThousands, culture.Symbols());
+    if (!serial) return std::nullopt;
+    return DateTime::FromOADate(serial->ToDouble());
+}
+
+std::optional<int> DataParsingService::ParseInt(const std::optional<std::string>& text) const {
+    if (Text::IsBlank(text)) return std::nullopt;
+    std::string trimmed = Text::Trim(*text);
+    const NumberSymbols& symbols = Culture::Current().Symbols();
+    // A plain signed whole number is by far the usual case; it needs no decimal arithmetic.
+    if (auto whole = NumberParser::Parse(trimmed, NumberParser::Integer, symbols); whole && whole->Digits.size() <= 10) {
+        long long value = whole->Digits.empty() ? 0 : std::stoll(whole->Digits);
+        if (whole->Negative) value = -value;
+        if (value >= INT32_MIN && value <= INT32_MAX) return static_cast<int>(value);
+    }
+    // Otherwise a decimal number (beyond the amount range it is no number at all), truncated.
+    auto number = ToDecimal(NumberParser::Parse(trimmed, NumberParser::Number, symbols));
+    if (!number) return std::nullopt;
+    if (*number >= Decimal(int64_t{INT32_MAX} + 1) || *number <= Decimal(int64_t{INT32_MIN} - 1))
+        throw OverflowException(Int32OverflowMessage);
+    return static_cast<int>(number->TruncateToInt64());
+}
+
+std::optional<Decimal> DataParsingService::ParseDecimal(const std::optional<std::string>& text) const {
+    if (Text::IsBlank(text)) return std::nullopt;
+    // Commas are never decimal separators here: 12,5 is 125 in every culture.
+    std::string prepared;
+    for (char c : Text::Trim(*text))
+        if (c != ',') prepared.push_back(c);
+    if (auto value = ToDecimal(NumberParser::Parse(prepared, NumberParser::Any, Culture::Invariant().Symbols())))
+        return value;
+    return ToDecimal(NumberParser::Parse(prepared, NumberParser::Any, Culture::Current().Symbols()));
+}
+
+std::string DataParsingService::NormalizeKey(const std::optional<std::string>& text) const {
+    return text ? Text::ToLowerInvariant(Text::Trim(*text)) : std::string();
+}
+
+// The last fallback asks for the first key that begins with the SKU and "|", comparing code points
+// exactly. Under a culture's comparison rules the two sides, both already normalised, could differ
+// only in characters those rules ignore (soft hyphens, zero-width joiners, control characters);
+// letting invisible characters make two different SKUs match would cost an order line at another
+// product's price and make the result depend on the user's language. Every other key test of the
+// price list is exact as well.
+std::optional<Decimal> DataParsingService::TryFindPrice(const PriceMap& prices, const std::optional<std::string>& sku,
+                                                        const std::optional<std::string>& size) const {
+    if (Text::IsBlank(sku)) return std::nullopt;  // a blank SKU finds nothing, whatever the size
+    std::string s = NormalizeKey(sku), z = NormalizeKey(size);
+    if (!z.empty())
+        if (const Decimal* price = prices.Find(s + "|" + z)) return *price;
+    if (const Decimal* price = prices.Find(s + "|")) return *price;
+    if (const Decimal* price = prices.FindFirstOfSku(s)) return *price;
+    return std::nullopt;
+}

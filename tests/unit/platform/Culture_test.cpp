@@ -1,0 +1,242 @@
+#include "platform/Culture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "CultureScope.h"
+
+namespace {
+
+const Culture& Named(const std::string& name) {
+    static CultureScope restore("C");  // keeps the machine's culture out of these tests
+    Culture::SetCurrent(name);
+    return Culture::Current();
+}
+
+Decimal D(std::string_view text) { return *Decimal::ParseInvariant(text); }
+
+DateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0) {
+    return *DateTime::FromParts(year, month, day, hour, minute, second, millisecond);
+}
+
+std::string Show(const std::optional<DateTime>& value) {
+    if (!value) return "none";
+    return value->ToIsoDateTime() + (value->Millisecond() ? "." + std::to_string(value->Millisecond()) : "");
+}
+
+}  // namespace
+
+TEST(Culture, NamesMapToCulturesAndCOrPosixToTheInvariantOne) {
+    for (std::string name : {"C", "POSIX", "", "C.UTF-8", "en_US_POSIX"}) {
+        EXPECT_TRUE(Named(name).IsInvariant()) << name;
+        EXPECT_EQ(&Named(name), &Culture::Invariant()) << name;
+    }
+    EXPECT_EQ(Named("de_DE.UTF-8").Name(), "de_DE");
+    EXPECT_FALSE(Named("de_DE.UTF-8").IsInvariant());
+    EXPECT_EQ(&Named("en_IN"), &Named("en_IN.utf8"));  // built once, then reused
+}
+
+TEST(Culture, ConventionsOfTheUsualCultures) {
+    struct Case {
+        std::string Name, Decimal, Group;
+        std::vector<int> Sizes;
+        std::string Currency, ShortDate, LongTime, ShortTime;
+    };
+    const Case cases[] = {
+        {"C", ".", ",", {3}, "¤", "MM/dd/yyyy", "HH:mm:ss", "HH:mm"},
+        {"en_US", ".", ",", {3}, "$", "M/d/yyyy", "h:mm:ss a", "h:mm a"},
+        {"en_IN", ".", ",", {3, 2}, "₹", "dd/MM/yyyy", "h:mm:ss a", "h:mm a"},
+        {"de_DE", ",", ".", {3}, "€", "dd.MM.yyyy", "HH:mm:ss", "HH:mm"},
+    };
+    for (const Case& c : cases) {
+        const Culture& culture = Named(c.Name);
+        EXPECT_EQ(culture.DecimalSeparator(), c.Decimal) << c.Name;
+        EXPECT_EQ(culture.GroupSeparator(), c.Group) << c.Name;
+        EXPECT_EQ(culture.GroupSizes(), c.Sizes) << c.Name;
+        EXPECT_EQ(culture.PositiveSign(), "+") << c.Name;
+        EXPECT_EQ(culture.NegativeSign(), "-") << c.Name;
+        EXPECT_EQ(culture.CurrencySymbol(), c.Currency) << c.Name;
+        EXPECT_EQ(culture.ShortDatePattern(), c.ShortDate) << c.Name;
+        EXPECT_EQ(culture.LongTimePattern(), c.LongTime) << c.Name;
+        EXPECT_EQ(culture.ShortTimePattern(), c.ShortTime) << c.Name;
+        EXPECT_EQ(culture.TimeSeparator(), ":") << c.Name;
+    }
+    EXPECT_EQ(Named("fr_FR").ShortDatePattern(), "dd/MM/y");  // a one-letter year is not widened
+}
+
+TEST(Culture, FormatNumberGroupsAndRoundsHalfAwayFromZero) {
+    struct Case {
+        std::string Culture, Value;
+        int Decimals;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"en_US", "1234567.5", 2, "1,234,567.50"},   {"en_IN", "1234567.5", 2, "12,34,567.50"},
+        {"en_IN", "1234567.891", 2, "12,34,567.89"}, {"de_DE", "1234567.891", 2, "1.234.567,89"},
+        {"C", "1234567.891", 2, "1,234,567.89"},     {"en_US", "-12.3", 2, "-12.30"},
+        {"en_US", "2.345", 2, "2.35"},               {"en_US", "-2.345", 2, "-2.35"},
+        {"en_US", "2.344", 2, "2.34"},               {"en_US", "0.005", 2, "0.01"},
+        {"en_US", "-0.005", 2, "-0.01"},             {"en_US", "-0.004", 2, "0.00"},
+        {"de_DE", "0", 2, "0,00"},                   {"en_IN", "100000", 0, "1,00,000"},
+        {"en_IN", "999", 2, "999.00"},               {"en_US", "12345678901234.56", 2, "12,345,678,901,234.56"},
+        {"en_US", "79228162514264337593543950335", 2, "79,228,162,514,264,337,593,543,950,335.00"},
+        {"en_US", "0.0000000000000000000000000015", 2, "0.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Named(c.Culture).FormatNumber(D(c.Value), c.Decimals), c.Expected) << c.Culture << " " << c.Value;
+}
+
+TEST(Culture, FormatCurrencyUsesTheCulturesSymbolAndPattern) {
+    struct Case {
+        std::string Culture, Value, Expected;
+    };
+    const Case cases[] = {
+        {"en_IN", "1234.5", "₹1,234.50"},   {"en_US", "1234.5", "$1,234.50"},  {"C", "1234.5", "¤1,234.50"},
+        {"C", "-1234.5", "(¤1,234.50)"},   {"C", "-0.001", "¤0.00"},          {"en_US", "-1234.5", "-$1,234.50"},
+        {"en_US", "0.005", "$0.01"},       {"en_IN", "1234567", "₹12,34,567.00"},
+        {"de_DE", "1234.5", "1.234,50\u00A0€"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Named(c.Culture).FormatCurrency(D(c.Value)), c.Expected) << c.Culture << " " << c.Value;
+}
+
+TEST(Culture, FormatDoubleWritesShortestRoundTripDigits) {
+    struct Case {
+        double Value;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {1234.5, "1234.5"},
+        {-0.1, "-0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {100, "100"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1E+15"},
+        {-1.5e15, "-1.5E+15"},
+        {1.2345678901234568e20, "1.2345678901234568E+20"},
+        {1.7976931348623157e308, "1.7976931348623157E+308"},
+        {0.0001, "0.0001"},
+        {0.00001, "0.00001"},
+        {1.5e-6, "1.5E-06"},
+        {5e-324, "5E-324"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Named("C").FormatDouble(c.Value), c.Expected) << c.Expected;
+    EXPECT_EQ(Named("de_DE").FormatDouble(-1234.5), "-1234,5");
+    EXPECT_EQ(Named("de_DE").FormatDouble(1.5e-6), "1,5E-06");
+}
+
+TEST(Culture, FormatDateTimeIsShortDateAndLongTime) {
+    DateTime value = At(2024, 6, 1, 18, 30, 5);
+    EXPECT_EQ(Named("C").FormatDateTime(value), "06/01/2024 18:30:05");
+    EXPECT_EQ(Named("en_US").FormatDateTime(value), "6/1/2024 6:30:05 PM");
+    EXPECT_EQ(Named("en_IN").FormatDateTime(value), "01/06/2024 6:30:05 pm");
+    EXPECT_EQ(Named("de_DE").FormatDateTime(value), "01.06.2024 18:30:05");
+    EXPECT_EQ(Named("C").FormatDateTime(At(1, 1, 1)), "01/01/0001 00:00:00");  // proleptic, no Julian past
+    EXPECT_EQ(Named("C").FormatDateTime(At(1582, 10, 5)), "10/05/1582 00:00:00");
+}
+
+TEST(Culture, ParseDateTimeReadsNumericDatesAndTimes) {
+    struct Case {
+        std::string Culture, Text, Expected;
+    };
+    const Case cases[] = {
+        {"en_IN", "01/06/2024", "2024-06-01 00:00:00"},
+        {"en_IN", "1-6-2024", "2024-06-01 00:00:00"},
+        {"en_IN", "01.06.2024 18:30", "2024-06-01 18:30:00"},
+        {"en_IN", "01/06/2024 6:30:00 pm", "2024-06-01 18:30:00"},
+        {"en_IN", "24-06-01", "2001-06-24 00:00:00"},
+        {"en_IN", "2024-06-01 10:30:00", "2024-06-01 10:30:00"},
+        {"en_US", "6/1/2024", "2024-06-01 00:00:00"},
+        {"en_US", "06/01/24 6:30 PM", "2024-06-01 18:30:00"},
+        {"en_US", "6/1/2024 12:15 am", "2024-06-01 00:15:00"},
+        {"en_US", "6/1/2024 12:15PM", "2024-06-01 12:15:00"},
+        {"en_US", "1/6/49", "2049-01-06 00:00:00"},
+        {"en_US", "1/6/50", "1950-01-06 00:00:00"},
+        {"en_US", "2024/6/1", "2024-06-01 00:00:00"},
+        {"en_US", "2024-06-01T10:30:15.1234567", "2024-06-01 10:30:15.123"},
+        {"en_US", "  6/1/2024\u00A0 10:30  ", "2024-06-01 10:30:00"},
+        {"de_DE", "1.6.2024", "2024-06-01 00:00:00"},
+        {"de_DE", "01.06.2024 18:30:05,5", "2024-06-01 18:30:05.500"},
+        {"de_DE", "2024-06-01", "2024-06-01 00:00:00"},
+        {"C", "06/01/2024 18:30:05", "2024-06-01 18:30:05"},
+        {"C", "6/1/2024 6:30:05 PM", "2024-06-01 18:30:05"},
+        {"sv_SE", "24-06-01", "2024-06-01 00:00:00"},  // a year-first culture reads a two-digit year first
+        // Not dates.
+        {"en_US", "2025-02-30", "none"},
+        {"en_US", "13/1/2024", "none"},
+        {"en_IN", "1/13/2024", "none"},
+        {"en_US", "6/1-2024", "none"},
+        {"en_US", "6/1/2024x", "none"},
+        {"en_US", "6/1/2024 25:00", "none"},
+        {"en_US", "6/1/2024 13:00 PM", "none"},
+        {"en_US", "6/1/2024 10:60", "none"},
+        {"en_US", "6/1/2024 10", "none"},
+        {"en_US", "6/1/2024 10:30 XM", "none"},
+        {"en_US", "6/1/2024 10:30:15.12345678", "none"},
+        {"en_US", "June 1, 2024", "none"},
+        {"en_US", "45444", "none"},
+        {"en_US", "45444.75", "none"},
+        {"de_DE", "1.234.567", "none"},
+        {"en_US", "", "none"},
+        {"en_US", "abc", "none"},
+        {"en_US", "10000-01-01", "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Show(Named(c.Culture).ParseDateTime(c.Text)), c.Expected) << c.Culture << " " << c.Text;
+}
+
+TEST(Culture, ParseDateTimeReadsBackTheCellTextOfEveryCulture) {
+    // Among them cultures with the designator before the time, literals after the date, native
+    // digits, right-to-left marks and a Buddhist or Persian calendar by default.
+    const DateTime values[] = {At(2024, 6, 1, 18, 30, 5), At(1999, 12, 31, 9, 5, 0), At(2024, 2, 29, 0, 0, 0)};
+    for (std::string name : {"C", "en_US", "en_IN", "de_DE", "fr_FR", "en_GB", "ja_JP", "ko_KR", "zh_CN", "hu_HU",
+                             "ar_EG", "he_IL", "fa_IR", "th_TH", "bn_IN", "hi_IN", "es_MX", "pt_BR", "ru_RU"}) {
+        const Culture& culture = Named(name);
+        for (const DateTime& value : values) {
+            std::string text = culture.FormatDateTime(value);
+            EXPECT_EQ(Show(culture.ParseDateTime(text)), Show(value)) << name << " " << text;
+        }
+    }
+}
+
+TEST(Culture, CompareFollowsTheCulturesCollation) {
+    EXPECT_LT(Named("C").Compare("apple", "Banana"), 0);  // not code point order
+    EXPECT_LT(Named("en_US").Compare("delivered", "Delivered"), 0);
+    EXPECT_EQ(Named("en_US").Compare("RTO", "RTO"), 0);
+    EXPECT_GT(Named("en_US").Compare("Shipped", "Return"), 0);
+    EXPECT_LT(Named("de_DE").Compare("\u00E4", "b"), 0);
+    EXPECT_GT(Named("sv_SE").Compare("\u00E4", "z"), 0);  // Swedish sorts ä after z
+}
+
+TEST(Culture, ToLowerFollowsTheCulture) {
+    EXPECT_EQ(Named("en_US").ToLower("Report.XLSX"), "report.xlsx");
+    EXPECT_EQ(Named("tr_TR").ToLower("DOSYA.XLSX"), "dosya.xlsx");
+    EXPECT_EQ(Named("tr_TR").ToLower("I"), "\u0131");
+    EXPECT_EQ(Named("C").ToLower("I\u00C4"), "i\u00E4");
+}
+
+TEST(CultureDeathTest, CurrentCultureComesFromTheEnvironment) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: ICU reads the environment once
+    struct Case {
+        const char *LcAll, *Lang;
+        std::string Expected;
+    };
+    const Case cases[] = {{"", "en_IN.UTF-8", "en_IN"}, {"de_DE.UTF-8", "en_US.UTF-8", "de_DE"},
+                          {"C", "de_DE.UTF-8", "en_US_POSIX"}, {"", "", "en_US_POSIX"}, {"C.UTF-8", "", "en_US_POSIX"},
+                          {"POSIX", "", "en_US_POSIX"}};
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("LC_ALL", c.LcAll, 1);
+                unsetenv("LC_MESSAGES");
+                setenv("LANG", c.Lang, 1);
+                unsetenv("LANGUAGE");
+                std::exit(Culture::Current().Name() == c.Expected ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << c.LcAll << " / " << c.Lang;
+    }
+}
