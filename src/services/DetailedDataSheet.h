@@ -1,0 +1,14 @@
+#pragma once
+// The "Detailed Data" sheet: one line per report row, sorted by status rank and order date. It is
+// also the source of both pivot tables, so its header texts are their field names.
+#include <vector>
+
+#include "models/MergedRow.h"
+#include "platform/xlsx/Workbook.h"
+
+class DetailedDataSheet {
+public:
+    // Adds the sheet with its rows (the list itself is left as it is) and returns the pivot cache
+    // over it.
+    static Xlsx::PivotCache& Add(Xlsx::Workbook& book, const std::vector<MergedRow>& rows);
+};

@@ -1,0 +1,18 @@
+#include "services/MissingOrdersSheet.h"
+
+#include <cstdint>
+
+#include "services/ReportHeader.h"
+#include "services/ReportRowText.h"
+
+void MissingOrdersSheet::Add(Xlsx::Workbook& book, const std::vector<MissingOrderData>& missingOrders) {
+    Xlsx::Worksheet& sheet = book.AddWorksheet("Missing Orders");
+    sheet.AutoFitColumns();
+    ReportHeader::Write(sheet, {"Missing Order ID", "Reason For Credit Entry"});
+    uint32_t line = 2;
+    for (const MissingOrderData& order : missingOrders) {
+        if (order.OrderId) sheet.SetText(line, 1, *order.OrderId);
+        sheet.SetText(line, 2, TextOrEmpty(order.Reason));
+        ++line;
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The header row that opens the report's table sheets: bold texts on a light grey fill.
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/xlsx/Worksheet.h"
+
+class ReportHeader {
+public:
+    // The header fill: solid light grey.
+    static constexpr uint32_t FillRgb = 0xD3D3D3;
+
+    // Writes `headers` into row 1 from column A on, bold and filled. Call before any other row.
+    static void Write(Xlsx::Worksheet& sheet, std::initializer_list<std::string_view> headers);
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The texts the report shows for a report row's fields.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "models/MergedRow.h"
+
+// The text, or the empty text when it is absent.
+std::string_view TextOrEmpty(const std::optional<std::string>& text);
+
+// The SKU a report row is shown and grouped under: the export's SKU; the payment's supplier SKU
+// only when the export has none (an empty export SKU is kept); the empty text when both are absent.
+std::string_view ReportSku(const MergedRow& row);

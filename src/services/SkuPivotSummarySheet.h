@@ -1,0 +1,9 @@
+#pragma once
+// The "SKU Pivot Summary" sheet: order counts and money per SKU and size.
+#include "platform/xlsx/Workbook.h"
+
+class SkuPivotSummarySheet {
+public:
+    // Adds the sheet with its title and "PivotTable2" over the detail sheet's pivot cache.
+    static void Add(Xlsx::Workbook& book, Xlsx::PivotCache& detailCache);
+};

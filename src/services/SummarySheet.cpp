@@ -1,0 +1,38 @@
+#include "services/SummarySheet.h"
+
+#include <cstdint>
+
+#include "services/ReportHeader.h"
+
+void SummarySheet::Add(Xlsx::Workbook& book, const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
+                       const Decimal& totalProductCost, const Decimal& totalProfit) {
+    Xlsx::Worksheet& sheet = book.AddWorksheet("Summary");
+    const uint32_t totalRow = static_cast<uint32_t>(groups.size()) + 2;
+    // Rows stream out as they are written, so every format is given first.
+    Xlsx::CellFormat grid;
+    grid.ThinBorder = true;
+    Xlsx::CellFormat bold;
+    bold.Bold = true;
+    sheet.FormatRange(1, 1, totalRow, 5, grid);
+    sheet.FormatRow(1, bold);
+    sheet.FormatRow(totalRow, bold);
+    sheet.AutoFitColumns();
+    ReportHeader::Write(sheet, {"Live Order Status", "Total Orders", "Total Settlement", "Total Product Cost", "Profit"});
+
+    uint32_t row = 2;
+    int64_t totalOrders = 0;
+    for (const SummaryGroup& group : groups) {
+        if (group.Status) sheet.SetText(row, 1, *group.Status);
+        sheet.SetNumber(row, 2, group.Count);
+        sheet.SetNumber(row, 3, group.TotalFinalSettlement.ToDouble());
+        sheet.SetNumber(row, 4, group.TotalProductCost.ToDouble());
+        sheet.SetNumber(row, 5, group.TotalProfit.ToDouble());
+        totalOrders += group.Count;
+        ++row;
+    }
+    sheet.SetText(totalRow, 1, "Grand Total");
+    sheet.SetNumber(totalRow, 2, static_cast<double>(totalOrders));
+    sheet.SetNumber(totalRow, 3, totalSettlement.ToDouble());
+    sheet.SetNumber(totalRow, 4, totalProductCost.ToDouble());
+    sheet.SetNumber(totalRow, 5, totalProfit.ToDouble());
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The "Summary" sheet: the status totals with a grand total line, as the console table shows them.
+#include <vector>
+
+#include "models/SummaryGroup.h"
+#include "platform/Decimal.h"
+#include "platform/xlsx/Workbook.h"
+
+class SummarySheet {
+public:
+    // Adds the sheet: one row per group in list order, then "Grand Total" with the groups' summed
+    // counts and the caller's three totals; all in a thin grid, header and total rows bold.
+    static void Add(Xlsx::Workbook& book, const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
+                    const Decimal& totalProductCost, const Decimal& totalProfit);
+};
