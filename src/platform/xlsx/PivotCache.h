@@ -7,6 +7,7 @@
 // distinct texts, not with the rows. No records are written: the cache is marked for refresh on
 // load, so the application rebuilds it from the sheet.
 #include <cstdint>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ public:
     // Made by Workbook::AddPivotCache.
     explicit PivotCache(uint32_t cacheId, std::string sourceSheet);
 
+    static constexpr uint32_t NoItem = UINT32_MAX;
+
     // What the cache knows about one source column.
     struct Field {
         std::string Name;
@@ -32,8 +35,10 @@ public:
         bool AllIntegers = true;
         double Min = std::numeric_limits<double>::infinity();
         double Max = -std::numeric_limits<double>::infinity();
-        // Distinct texts, first spelling, in order of first occurrence.
+        // Distinct texts, first spelling, in order of first occurrence; empty texts and missing
+        // cells are one blank item, at BlankItem.
         std::vector<std::string> Items;
+        uint32_t BlankItem = NoItem;
     };
 
     uint32_t CacheId() const { return cacheId_; }
@@ -41,8 +46,8 @@ public:
     // Called by the source sheet for every cell of a completed row (missing cells are blanks).
     void ObserveText(uint32_t row, uint32_t column, std::string_view text);
     void ObserveNumber(uint32_t row, uint32_t column, double value);
-    // Called by the source sheet when a row is completed; `lastColumn` is its last cell's column.
-    void ObserveRowEnd(uint32_t row, uint32_t lastColumn);
+    // Called by the source sheet when a row is completed.
+    void ObserveRowEnd(uint32_t row);
 
     // The field named `name` (exact match first, then case-blind); raises ArgumentException when
     // the source has no such header.
@@ -53,13 +58,21 @@ public:
     // The last row of the source range (1 when the source holds the header row only).
     uint32_t LastRow() const { return lastRow_; }
 
-    // Writes the cache definition part.
-    void WritePart(ZipWriter& zip, const std::string& partName) const;
+    // Writes the cache definition part; the fields flagged in `listItems` (those on an axis of a
+    // pivot table) get their items listed; such fields must hold no numbers.
+    void WritePart(ZipWriter& zip, const std::string& partName, const std::vector<bool>& listItems) const;
 
 private:
-    struct ItemHash;
-    struct ItemEqual;
-    Field& FieldAt(uint32_t column);
+    // Hash and equality of item indexes through the texts they index, case-blind.
+    struct ItemHash {
+        const std::vector<std::string>* Items;
+        size_t operator()(uint32_t index) const;
+    };
+    struct ItemEqual {
+        const std::vector<std::string>* Items;
+        bool operator()(uint32_t a, uint32_t b) const;
+    };
+    void AddItem(uint32_t field, std::string_view text);
 
     uint32_t cacheId_;
     std::string sourceSheet_;

@@ -9,6 +9,8 @@
 namespace Xlsx {
 
 class PivotCache;
+class Styles;
+class ZipWriter;
 
 // The subtotal shown for each item of an axis field.
 enum class PivotSubtotal { Automatic, Count };
@@ -68,6 +70,14 @@ public:
     bool RowGrandTotals() const { return rowGrandTotals_; }
     bool ColumnGrandTotals() const { return columnGrandTotals_; }
     bool AutoFormatting() const { return autoFormatting_; }
+
+    // Raises ArgumentException when a field is missing from the source, placed on two axes, or
+    // holds numbers while on an axis (axis items are listed as texts).
+    void Validate() const;
+    // Flags the cache fields this table places on an axis.
+    void MarkAxisFields(std::vector<bool>& axisFields) const;
+    // Writes the table definition part; custom number formats are added to `styles`.
+    void WritePart(ZipWriter& zip, const std::string& partName, Styles& styles) const;
 
 private:
     std::string name_;

@@ -63,9 +63,9 @@ public:
     // take the rows from the anchor down and the body starts below them).
     PivotTable& AddPivotTable(const std::string& name, uint32_t anchorRow, uint32_t anchorColumn, PivotCache& cache);
 
-    // The highest row number written so far (0 when none).
+    // The highest row number holding a cell so far (0 when none).
     uint32_t LastRow() const { return lastRow_; }
-    // The highest column number written so far (0 when none).
+    // The highest column number holding a cell so far (0 when none).
     uint32_t LastColumn() const { return lastColumn_; }
 
     // Lets `cache` see every cell of this sheet as its row is completed.
@@ -85,9 +85,12 @@ private:
     };
 
     PendingCell& CellAt(uint32_t row, uint32_t column);
-    void CompletePendingRow();
-    void RequireOpenRow(uint32_t row, const char* what) const;
-    void MeasureForAutoFit(const PendingCell& cell);
+    // Completes the pending row and every formatted row without cells before `row`.
+    void CompleteRowsBefore(uint32_t row);
+    void CompleteRow(uint32_t row);
+    void RequireOpenRow(uint32_t row) const;
+    void RequirePosition(uint32_t row, uint32_t column) const;
+    uint32_t NextFormattedRowAfter(uint32_t row) const;
 
     std::string name_;
     Styles& styles_;
@@ -95,9 +98,12 @@ private:
     bool finished_ = false;
     uint32_t lastRow_ = 0;
     uint32_t lastColumn_ = 0;
-    // The row being filled (0 before the first) and its cells.
+    uint32_t completedRow_ = 0;
+    // The row being filled (0 when none) and its cells: the first pendingCount_ of pendingCells_,
+    // whose storage is reused from row to row.
     uint32_t pendingRow_ = 0;
     std::vector<PendingCell> pendingCells_;
+    size_t pendingCount_ = 0;
     std::map<uint32_t, CellFormat> rowFormats_;
     std::vector<RangeFormat> rangeFormats_;
     std::map<uint32_t, double> explicitWidths_;

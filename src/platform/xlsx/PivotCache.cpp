@@ -1,0 +1,176 @@
+#include "platform/xlsx/PivotCache.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/Error.h"
+#include "platform/xlsx/CaseBlindText.h"
+#include "platform/xlsx/ColumnLetters.h"
+#include "platform/xlsx/XmlEscape.h"
+#include "platform/xlsx/ZipWriter.h"
+
+namespace Xlsx {
+namespace {
+constexpr size_t DrainThreshold = 1 << 16;
+
+std::string FormatNumber(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+}  // namespace
+
+size_t PivotCache::ItemHash::operator()(uint32_t index) const { return CaseBlindText::Hash((*Items)[index]); }
+
+bool PivotCache::ItemEqual::operator()(uint32_t a, uint32_t b) const {
+    return CaseBlindText::Equal((*Items)[a], (*Items)[b]);
+}
+
+PivotCache::PivotCache(uint32_t cacheId, std::string sourceSheet)
+    : cacheId_(cacheId), sourceSheet_(std::move(sourceSheet)) {}
+
+void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view text) {
+    if (row == 1) {
+        while (fields_.size() < column) {
+            fields_.emplace_back();
+            itemSets_.emplace_back(0, ItemHash{&fields_.back().Items}, ItemEqual{&fields_.back().Items});
+            lastRowSeen_.push_back(0);
+        }
+        fields_[column - 1].Name.assign(text);
+        return;
+    }
+    if (column > fields_.size()) return;
+    Field& field = fields_[column - 1];
+    lastRowSeen_[column - 1] = row;
+    if (text.empty()) {
+        field.HasBlank = true;
+    } else {
+        field.HasText = true;
+    }
+    AddItem(column - 1, text);
+}
+
+void PivotCache::ObserveNumber(uint32_t row, uint32_t column, double value) {
+    if (row == 1) {
+        ObserveText(row, column, FormatNumber(value));
+        return;
+    }
+    if (column > fields_.size()) return;
+    Field& field = fields_[column - 1];
+    lastRowSeen_[column - 1] = row;
+    field.HasNumber = true;
+    field.AllIntegers = field.AllIntegers && value == std::trunc(value);
+    field.Min = std::min(field.Min, value);
+    field.Max = std::max(field.Max, value);
+}
+
+void PivotCache::ObserveRowEnd(uint32_t row) {
+    if (row > 1) {
+        for (uint32_t index = 0; index < fields_.size(); ++index) {
+            if (lastRowSeen_[index] != row) {
+                fields_[index].HasBlank = true;
+                AddItem(index, {});
+            }
+        }
+    }
+    // Rows skipped within the range are blank rows of the source.
+    if (row > lastRow_ + 1 && lastRow_ >= 1) {
+        for (uint32_t index = 0; index < fields_.size(); ++index) {
+            fields_[index].HasBlank = true;
+            AddItem(index, {});
+        }
+    }
+    lastRow_ = row;
+}
+
+void PivotCache::AddItem(uint32_t index, std::string_view text) {
+    Field& field = fields_[index];
+    if (text.empty() && field.BlankItem != NoItem) return;
+    field.Items.emplace_back(text);
+    const uint32_t candidate = static_cast<uint32_t>(field.Items.size() - 1);
+    if (!itemSets_[index].insert(candidate).second) {
+        field.Items.pop_back();
+    } else if (text.empty()) {
+        field.BlankItem = candidate;
+    }
+}
+
+uint32_t PivotCache::FieldIndex(const std::string& name) const {
+    for (uint32_t index = 0; index < fields_.size(); ++index) {
+        if (fields_[index].Name == name) return index;
+    }
+    for (uint32_t index = 0; index < fields_.size(); ++index) {
+        if (CaseBlindText::Equal(fields_[index].Name, name)) return index;
+    }
+    throw ArgumentException("The pivot source '" + sourceSheet_ + "' has no field named '" + name + "'.");
+}
+
+const std::vector<uint32_t>& PivotCache::SortedItems(uint32_t index) const {
+    if (sortedItems_.size() < fields_.size()) sortedItems_.resize(fields_.size());
+    std::vector<uint32_t>& sorted = sortedItems_[index];
+    const Field& field = fields_[index];
+    if (sorted.size() != field.Items.size()) {
+        sorted.resize(field.Items.size());
+        for (uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+        // Blank last, as the applications sort it.
+        std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
+            if ((a == field.BlankItem) != (b == field.BlankItem)) return b == field.BlankItem;
+            return CaseBlindText::Less(field.Items[a], field.Items[b]);
+        });
+    }
+    return sorted;
+}
+
+void PivotCache::WritePart(ZipWriter& zip, const std::string& partName, const std::vector<bool>& listItems) const {
+    zip.BeginEntry(partName);
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<pivotCacheDefinition xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+        "saveData=\"0\" refreshOnLoad=\"1\" createdVersion=\"6\" refreshedVersion=\"6\" minRefreshableVersion=\"3\">"
+        "<cacheSource type=\"worksheet\"><worksheetSource ref=\"A1:";
+    xml += CellReference(std::max<uint32_t>(lastRow_, 1), static_cast<uint32_t>(fields_.size()));
+    xml += "\" sheet=\"";
+    XmlEscape::AppendAttribute(xml, sourceSheet_);  // never quoted: a quoted name breaks the link
+    xml += "\"/></cacheSource><cacheFields count=\"" + std::to_string(fields_.size()) + "\">";
+    for (uint32_t index = 0; index < fields_.size(); ++index) {
+        const Field& field = fields_[index];
+        xml += "<cacheField name=\"";
+        XmlEscape::AppendAttribute(xml, field.Name);
+        xml += "\" numFmtId=\"0\"><sharedItems";
+        if (field.HasNumber) {
+            if (!field.HasText && !field.HasBlank) xml += " containsSemiMixedTypes=\"0\"";
+            if (!field.HasText) xml += " containsString=\"0\"";
+            if (field.HasText) xml += " containsMixedTypes=\"1\"";
+            xml += " containsNumber=\"1\"";
+            if (field.AllIntegers) xml += " containsInteger=\"1\"";
+            xml += " minValue=\"" + FormatNumber(field.Min) + "\" maxValue=\"" + FormatNumber(field.Max) + "\"";
+        }
+        if (field.HasBlank) xml += " containsBlank=\"1\"";
+        if (!listItems[index]) {
+            xml += "/></cacheField>";
+            continue;
+        }
+        xml += " count=\"" + std::to_string(field.Items.size()) + "\">";
+        for (uint32_t item = 0; item < field.Items.size(); ++item) {
+            if (item == field.BlankItem) {
+                xml += "<m/>";
+            } else {
+                xml += "<s v=\"";
+                XmlEscape::AppendAttribute(xml, field.Items[item]);
+                xml += "\"/>";
+            }
+            if (xml.size() >= DrainThreshold) {
+                zip.Write(xml);
+                xml.clear();
+            }
+        }
+        xml += "</sharedItems></cacheField>";
+    }
+    xml += "</cacheFields></pivotCacheDefinition>";
+    zip.Write(xml);
+    zip.EndEntry();
+}
+
+}  // namespace Xlsx

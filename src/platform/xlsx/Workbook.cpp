@@ -1,0 +1,187 @@
+#include "platform/xlsx/Workbook.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <system_error>
+
+#include "platform/Error.h"
+#include "platform/xlsx/CaseBlindText.h"
+#include "platform/xlsx/Styles.h"
+#include "platform/xlsx/XmlEscape.h"
+#include "platform/xlsx/ZipWriter.h"
+
+namespace Xlsx {
+namespace {
+
+constexpr size_t MaxSheetNameLength = 31;
+const std::string XmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const std::string RelationshipsOpen =
+    XmlDeclaration + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+const std::string RelationshipTypePrefix = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+const std::string ContentTypePrefix = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+
+std::string Relationship(const std::string& id, const std::string& type, const std::string& target) {
+    return "<Relationship Id=\"" + id + "\" Type=\"" + RelationshipTypePrefix + type + "\" Target=\"" + target + "\"/>";
+}
+
+std::string Override(const std::string& part, const std::string& type) {
+    return "<Override PartName=\"/" + part + "\" ContentType=\"" + ContentTypePrefix + type + "\"/>";
+}
+
+void RequireValidSheetName(const std::string& name) {
+    size_t length = 0;
+    for (unsigned char c : name) length += (c & 0xC0) != 0x80 ? (c >= 0xF0 ? 2 : 1) : 0;
+    std::string problem;
+    if (name.empty()) problem = "it is empty";
+    else if (length > MaxSheetNameLength) problem = "it is longer than 31 characters";
+    else if (name.find_first_of(":\\/?*[]") != std::string::npos) problem = "it holds one of : \\ / ? * [ ]";
+    else if (name.front() == '\'' || name.back() == '\'') problem = "it begins or ends with an apostrophe";
+    if (!problem.empty()) throw ArgumentException("'" + name + "' cannot name a worksheet: " + problem + ".");
+}
+
+// A name beside `target` that no other writer uses at the same time.
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
+    return target.parent_path() /
+           ("." + target.filename().string() + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp");
+}
+
+}  // namespace
+
+Workbook::Workbook() : styles_(std::make_unique<Styles>()) {}
+
+Workbook::~Workbook() = default;
+
+Worksheet& Workbook::AddWorksheet(const std::string& name) {
+    RequireValidSheetName(name);
+    for (const auto& sheet : sheets_) {
+        if (CaseBlindText::Equal(sheet->Name(), name)) {
+            throw ArgumentException("The workbook already has a worksheet named '" + sheet->Name() + "'.");
+        }
+    }
+    sheets_.push_back(std::make_unique<Worksheet>(name, *styles_));
+    return *sheets_.back();
+}
+
+PivotCache& Workbook::AddPivotCache(Worksheet& source) {
+    for (const auto& cache : caches_) {
+        if (cache->SourceSheet() == source.Name()) return *cache;
+    }
+    auto cache = std::make_unique<PivotCache>(static_cast<uint32_t>(caches_.size() + 1), source.Name());
+    source.AttachPivotCache(*cache);
+    caches_.push_back(std::move(cache));
+    return *caches_.back();
+}
+
+void Workbook::Save(const std::filesystem::path& path) {
+    if (sheets_.empty()) throw InvalidOperationException("A workbook needs at least one worksheet to be saved.");
+    for (const auto& sheet : sheets_) sheet->Finish();
+    for (const auto& sheet : sheets_) {
+        for (const auto& table : sheet->PivotTables()) table->Validate();
+    }
+    const std::filesystem::path folder = path.parent_path();
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error) throw IOException("Could not create the folder '" + folder.string() + "': " + error.message() + ".");
+
+    const std::filesystem::path temporary = TemporaryPathBeside(path);
+    try {
+        WritePackage(temporary);
+        std::filesystem::rename(temporary, path);
+    } catch (const std::filesystem::filesystem_error& failure) {
+        std::filesystem::remove(temporary, error);
+        throw IOException("Could not replace the file '" + path.string() + "': " + failure.code().message() + ".");
+    } catch (...) {
+        std::filesystem::remove(temporary, error);
+        throw;
+    }
+}
+
+void Workbook::WritePackage(const std::filesystem::path& file) const {
+    ZipWriter zip(file);
+    std::string contentTypes =
+        XmlDeclaration +
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+        Override("xl/workbook.xml", "sheet.main+xml") + Override("xl/styles.xml", "styles+xml");
+    std::string workbookRels = RelationshipsOpen;
+    std::string sheetList;
+
+    // Caches that a pivot table uses, numbered in order of first use.
+    std::vector<const PivotCache*> usedCaches;
+    const auto cacheNumber = [&](const PivotCache& cache) {
+        for (size_t i = 0; i < usedCaches.size(); ++i) {
+            if (usedCaches[i] == &cache) return i + 1;
+        }
+        usedCaches.push_back(&cache);
+        return usedCaches.size();
+    };
+    size_t tableNumber = 0;
+    for (size_t i = 0; i < sheets_.size(); ++i) {
+        const Worksheet& sheet = *sheets_[i];
+        const std::string number = std::to_string(i + 1);
+        const std::string part = "xl/worksheets/sheet" + number + ".xml";
+        sheet.WritePart(zip, part);
+        contentTypes += Override(part, "worksheet+xml");
+        workbookRels += Relationship("rId" + number, "worksheet", "worksheets/sheet" + number + ".xml");
+        sheetList += "<sheet name=\"";
+        XmlEscape::AppendAttribute(sheetList, sheet.Name());
+        sheetList += "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\"/>";
+        if (sheet.PivotTables().empty()) continue;
+        std::string sheetRels = RelationshipsOpen;
+        for (size_t k = 0; k < sheet.PivotTables().size(); ++k) {
+            const PivotTable& table = *sheet.PivotTables()[k];
+            const std::string tablePart = "pivotTables/pivotTable" + std::to_string(++tableNumber) + ".xml";
+            table.WritePart(zip, "xl/" + tablePart, *styles_);
+            contentTypes += Override("xl/" + tablePart, "pivotTable+xml");
+            sheetRels += Relationship("rId" + std::to_string(k + 1), "pivotTable", "../" + tablePart);
+            zip.WriteEntry("xl/pivotTables/_rels/pivotTable" + std::to_string(tableNumber) + ".xml.rels",
+                           RelationshipsOpen +
+                               Relationship("rId1", "pivotCacheDefinition",
+                                            "../pivotCache/pivotCacheDefinition" +
+                                                std::to_string(cacheNumber(table.Cache())) + ".xml") +
+                               "</Relationships>");
+        }
+        zip.WriteEntry("xl/worksheets/_rels/sheet" + number + ".xml.rels", sheetRels + "</Relationships>");
+    }
+
+    const size_t stylesId = sheets_.size() + 1;
+    workbookRels += Relationship("rId" + std::to_string(stylesId), "styles", "styles.xml");
+    std::string cacheList;
+    for (size_t j = 0; j < usedCaches.size(); ++j) {
+        const PivotCache& cache = *usedCaches[j];
+        std::vector<bool> axisFields(cache.Fields().size(), false);
+        for (const auto& sheet : sheets_) {
+            for (const auto& table : sheet->PivotTables()) {
+                if (&table->Cache() == &cache) table->MarkAxisFields(axisFields);
+            }
+        }
+        const std::string part = "pivotCache/pivotCacheDefinition" + std::to_string(j + 1) + ".xml";
+        cache.WritePart(zip, "xl/" + part, axisFields);
+        contentTypes += Override("xl/" + part, "pivotCacheDefinition+xml");
+        const std::string id = "rId" + std::to_string(stylesId + 1 + j);
+        workbookRels += Relationship(id, "pivotCacheDefinition", part);
+        cacheList += "<pivotCache cacheId=\"" + std::to_string(cache.CacheId()) + "\" r:id=\"" + id + "\"/>";
+    }
+    // After the pivot tables, which add the number formats of their data fields.
+    styles_->WritePart(zip, "xl/styles.xml");
+
+    std::string workbook =
+        XmlDeclaration +
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>" +
+        sheetList + "</sheets>";
+    if (!cacheList.empty()) workbook += "<pivotCaches>" + cacheList + "</pivotCaches>";
+    workbook += "</workbook>";
+    zip.WriteEntry("xl/workbook.xml", workbook);
+    zip.WriteEntry("xl/_rels/workbook.xml.rels", workbookRels + "</Relationships>");
+    zip.WriteEntry("_rels/.rels", RelationshipsOpen +
+                                      Relationship("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>");
+    zip.WriteEntry("[Content_Types].xml", contentTypes + "</Types>");
+    zip.Finish();
+}
+
+}  // namespace Xlsx

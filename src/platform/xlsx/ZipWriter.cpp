@@ -1,0 +1,165 @@
+#include "platform/xlsx/ZipWriter.h"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <limits>
+#include <string>
+
+#include "platform/Error.h"
+
+namespace Xlsx {
+namespace {
+constexpr uint32_t LocalHeaderSignature = 0x04034b50;
+constexpr uint32_t CentralHeaderSignature = 0x02014b50;
+constexpr uint32_t EndOfCentralDirectorySignature = 0x06054b50;
+constexpr uint16_t VersionNeeded = 20;
+constexpr uint16_t MethodDeflate = 8;
+// 1 January 1980, 00:00, in MS-DOS form: a fixed stamp keeps the files reproducible.
+constexpr uint16_t DosTime = 0;
+constexpr uint16_t DosDate = (0 << 9) | (1 << 5) | 1;
+constexpr size_t FileBufferSize = 1 << 20;
+constexpr uint64_t Max32 = std::numeric_limits<uint32_t>::max();
+}  // namespace
+
+ZipWriter::ZipWriter(const std::filesystem::path& file)
+    : path_(file), deflate_([this](const char* data, size_t size) { Emit(data, size); }) {
+    file_ = std::fopen(file.c_str(), "wb");
+    if (!file_) throw IOException("Could not create the file '" + file.string() + "'.");
+    std::setvbuf(file_, nullptr, _IOFBF, FileBufferSize);
+}
+
+ZipWriter::~ZipWriter() {
+    if (file_) std::fclose(file_);
+}
+
+void ZipWriter::Emit(const void* data, size_t size) {
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    offset_ += size;
+}
+
+void ZipWriter::EmitLittleEndian(uint64_t value, int bytes) {
+    unsigned char buffer[8];
+    for (int i = 0; i < bytes; ++i) buffer[i] = static_cast<unsigned char>(value >> (8 * i));
+    Emit(buffer, static_cast<size_t>(bytes));
+}
+
+void ZipWriter::Check() const {
+    if (failed_ || std::ferror(file_)) throw IOException("Could not write the file '" + path_.string() + "'.");
+}
+
+void ZipWriter::BeginEntry(const std::string& name) {
+    Entry entry;
+    entry.Name = name;
+    entry.Offset = offset_;
+    entry.Crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
+    entries_.push_back(entry);
+    EmitLittleEndian(LocalHeaderSignature, 4);
+    EmitLittleEndian(VersionNeeded, 2);
+    EmitLittleEndian(0, 2);  // flags
+    EmitLittleEndian(MethodDeflate, 2);
+    EmitLittleEndian(DosTime, 2);
+    EmitLittleEndian(DosDate, 2);
+    EmitLittleEndian(0, 4);  // CRC and sizes, patched by EndEntry
+    EmitLittleEndian(0, 8);
+    EmitLittleEndian(name.size(), 2);
+    EmitLittleEndian(0, 2);  // extra field length
+    Emit(name.data(), name.size());
+    deflate_.Reset();
+}
+
+void ZipWriter::Write(std::string_view data) { deflate_.Write(data); }
+
+void ZipWriter::CloseSegment(bool final) {
+    Entry& entry = entries_.back();
+    if (final) deflate_.Finish();
+    else deflate_.SyncFlush();
+    entry.Crc = static_cast<uint32_t>(
+        crc32_combine(entry.Crc, deflate_.Crc(), static_cast<z_off_t>(deflate_.UncompressedSize())));
+    entry.CompressedSize += deflate_.CompressedSize();
+    entry.UncompressedSize += deflate_.UncompressedSize();
+    deflate_.Reset();
+}
+
+void ZipWriter::WriteDeflated(std::FILE* source, uint64_t compressedSize, uint32_t crc, uint64_t uncompressedSize) {
+    CloseSegment(false);
+    std::string buffer(FileBufferSize, '\0');
+    for (uint64_t left = compressedSize; left > 0;) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+        if (std::fread(buffer.data(), 1, chunk, source) != chunk) {
+            throw IOException("Could not read back temporary worksheet data.");
+        }
+        Emit(buffer.data(), chunk);
+        left -= chunk;
+    }
+    Entry& entry = entries_.back();
+    entry.Crc = static_cast<uint32_t>(crc32_combine(entry.Crc, crc, static_cast<z_off_t>(uncompressedSize)));
+    entry.CompressedSize += compressedSize;
+    entry.UncompressedSize += uncompressedSize;
+}
+
+void ZipWriter::EndEntry() {
+    CloseSegment(true);
+    const Entry& entry = entries_.back();
+    if (entry.CompressedSize > Max32 || entry.UncompressedSize > Max32 || offset_ > Max32) {
+        throw IOException("The workbook '" + path_.string() + "' would exceed 4 GB, more than the file format allows.");
+    }
+    Check();
+    if (fseeko(file_, static_cast<off_t>(entry.Offset + 14), SEEK_SET) != 0) Check();
+    const uint64_t end = offset_;
+    EmitLittleEndian(entry.Crc, 4);
+    EmitLittleEndian(entry.CompressedSize, 4);
+    EmitLittleEndian(entry.UncompressedSize, 4);
+    offset_ = end;
+    if (fseeko(file_, 0, SEEK_END) != 0) failed_ = true;
+    Check();
+}
+
+void ZipWriter::WriteEntry(const std::string& name, std::string_view data) {
+    BeginEntry(name);
+    Write(data);
+    EndEntry();
+}
+
+void ZipWriter::Finish() {
+    const uint64_t directoryOffset = offset_;
+    for (const Entry& entry : entries_) {
+        EmitLittleEndian(CentralHeaderSignature, 4);
+        EmitLittleEndian(VersionNeeded, 2);  // made by
+        EmitLittleEndian(VersionNeeded, 2);
+        EmitLittleEndian(0, 2);
+        EmitLittleEndian(MethodDeflate, 2);
+        EmitLittleEndian(DosTime, 2);
+        EmitLittleEndian(DosDate, 2);
+        EmitLittleEndian(entry.Crc, 4);
+        EmitLittleEndian(entry.CompressedSize, 4);
+        EmitLittleEndian(entry.UncompressedSize, 4);
+        EmitLittleEndian(entry.Name.size(), 2);
+        EmitLittleEndian(0, 2);   // extra field
+        EmitLittleEndian(0, 2);   // comment
+        EmitLittleEndian(0, 2);   // disk number
+        EmitLittleEndian(0, 2);   // internal attributes
+        EmitLittleEndian(0, 4);   // external attributes
+        EmitLittleEndian(entry.Offset, 4);
+        Emit(entry.Name.data(), entry.Name.size());
+    }
+    const uint64_t directorySize = offset_ - directoryOffset;
+    if (offset_ > Max32) {
+        throw IOException("The workbook '" + path_.string() + "' would exceed 4 GB, more than the file format allows.");
+    }
+    EmitLittleEndian(EndOfCentralDirectorySignature, 4);
+    EmitLittleEndian(0, 4);  // disk numbers
+    EmitLittleEndian(entries_.size(), 2);
+    EmitLittleEndian(entries_.size(), 2);
+    EmitLittleEndian(directorySize, 4);
+    EmitLittleEndian(directoryOffset, 4);
+    EmitLittleEndian(0, 2);  // comment length
+    // On disk before the caller renames the file into place.
+    if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) failed_ = true;
+    Check();
+    const int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (closed != 0) throw IOException("Could not write the file '" + path_.string() + "'.");
+}
+
+}  // namespace Xlsx
