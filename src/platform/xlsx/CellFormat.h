@@ -14,6 +14,11 @@ struct CellFormat {
     // edge between its cells.
     bool ThinBorder = false;
 
+    // Copies with one property set, for building formats in one expression.
+    CellFormat WithBold() const;
+    CellFormat WithFill(uint32_t rgb) const;
+    CellFormat WithThinBorder() const;
+
     // Adds the properties set in `other` (bold and border are or-ed, a fill replaces the fill).
     void Merge(const CellFormat& other);
 

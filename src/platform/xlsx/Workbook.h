@@ -8,10 +8,10 @@
 //   Xlsx::Workbook book;
 //   Xlsx::Worksheet& data = book.AddWorksheet("Data");
 //   Xlsx::PivotCache& cache = book.AddPivotCache(data);   // before the data rows
-//   data.FormatRange(1, 1, 1, 3, {.Bold = true});          // before row 1 is completed
+//   data.FormatRange(1, 1, 1, 3, Xlsx::CellFormat().WithBold());  // before row 1 is completed
 //   data.SetText(1, 1, "SKU"); ... data.SetNumber(2, 3, 12.5); ...
 //   Xlsx::PivotTable& pivot = book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache);
-//   pivot.AddRowField("SKU", {.Subtotal = Xlsx::PivotSubtotal::Count});
+//   pivot.AddRowField("SKU", {Xlsx::PivotSubtotal::Count, /*Collapsed*/ true, /*SortAscending*/ true});
 //   pivot.AddDataField("Price", Xlsx::PivotFunction::Sum);
 //   book.Save("out/book.xlsx");
 #include <filesystem>
