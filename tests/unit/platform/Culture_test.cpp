@@ -9,10 +9,14 @@
 namespace {
 
 const Culture& Named(const std::string& name) {
-    static CultureScope restore("C");  // keeps the machine's culture out of these tests
     Culture::SetCurrent(name);
     return Culture::Current();
 }
+
+// Every test leaves the current culture as it found it.
+class CultureTest : public testing::Test {
+    CultureScope restore_{"C"};
+};
 
 Decimal D(std::string_view text) { return *Decimal::ParseInvariant(text); }
 
@@ -27,7 +31,7 @@ std::string Show(const std::optional<DateTime>& value) {
 
 }  // namespace
 
-TEST(Culture, NamesMapToCulturesAndCOrPosixToTheInvariantOne) {
+TEST_F(CultureTest, NamesMapToCulturesAndCOrPosixToTheInvariantOne) {
     for (std::string name : {"C", "POSIX", "", "C.UTF-8", "en_US_POSIX"}) {
         EXPECT_TRUE(Named(name).IsInvariant()) << name;
         EXPECT_EQ(&Named(name), &Culture::Invariant()) << name;
@@ -37,7 +41,7 @@ TEST(Culture, NamesMapToCulturesAndCOrPosixToTheInvariantOne) {
     EXPECT_EQ(&Named("en_IN"), &Named("en_IN.utf8"));  // built once, then reused
 }
 
-TEST(Culture, ConventionsOfTheUsualCultures) {
+TEST_F(CultureTest, ConventionsOfTheUsualCultures) {
     struct Case {
         std::string Name, Decimal, Group;
         std::vector<int> Sizes;
@@ -65,7 +69,7 @@ TEST(Culture, ConventionsOfTheUsualCultures) {
     EXPECT_EQ(Named("fr_FR").ShortDatePattern(), "dd/MM/y");  // a one-letter year is not widened
 }
 
-TEST(Culture, FormatNumberGroupsAndRoundsHalfAwayFromZero) {
+TEST_F(CultureTest, FormatNumberGroupsAndRoundsHalfAwayFromZero) {
     struct Case {
         std::string Culture, Value;
         int Decimals;
@@ -87,7 +91,7 @@ TEST(Culture, FormatNumberGroupsAndRoundsHalfAwayFromZero) {
         EXPECT_EQ(Named(c.Culture).FormatNumber(D(c.Value), c.Decimals), c.Expected) << c.Culture << " " << c.Value;
 }
 
-TEST(Culture, FormatCurrencyUsesTheCulturesSymbolAndPattern) {
+TEST_F(CultureTest, FormatCurrencyUsesTheCulturesSymbolAndPattern) {
     struct Case {
         std::string Culture, Value, Expected;
     };
@@ -101,7 +105,7 @@ TEST(Culture, FormatCurrencyUsesTheCulturesSymbolAndPattern) {
         EXPECT_EQ(Named(c.Culture).FormatCurrency(D(c.Value)), c.Expected) << c.Culture << " " << c.Value;
 }
 
-TEST(Culture, FormatDoubleWritesShortestRoundTripDigits) {
+TEST_F(CultureTest, FormatDoubleWritesShortestRoundTripDigits) {
     struct Case {
         double Value;
         std::string Expected;
@@ -128,7 +132,7 @@ TEST(Culture, FormatDoubleWritesShortestRoundTripDigits) {
     EXPECT_EQ(Named("de_DE").FormatDouble(1.5e-6), "1,5E-06");
 }
 
-TEST(Culture, FormatDateTimeIsShortDateAndLongTime) {
+TEST_F(CultureTest, FormatDateTimeIsShortDateAndLongTime) {
     DateTime value = At(2024, 6, 1, 18, 30, 5);
     EXPECT_EQ(Named("C").FormatDateTime(value), "06/01/2024 18:30:05");
     EXPECT_EQ(Named("en_US").FormatDateTime(value), "6/1/2024 6:30:05 PM");
@@ -138,7 +142,7 @@ TEST(Culture, FormatDateTimeIsShortDateAndLongTime) {
     EXPECT_EQ(Named("C").FormatDateTime(At(1582, 10, 5)), "10/05/1582 00:00:00");
 }
 
-TEST(Culture, ParseDateTimeReadsNumericDatesAndTimes) {
+TEST_F(CultureTest, ParseDateTimeReadsNumericDatesAndTimes) {
     struct Case {
         std::string Culture, Text, Expected;
     };
@@ -188,7 +192,7 @@ TEST(Culture, ParseDateTimeReadsNumericDatesAndTimes) {
         EXPECT_EQ(Show(Named(c.Culture).ParseDateTime(c.Text)), c.Expected) << c.Culture << " " << c.Text;
 }
 
-TEST(Culture, ParseDateTimeReadsBackTheCellTextOfEveryCulture) {
+TEST_F(CultureTest, ParseDateTimeReadsBackTheCellTextOfEveryCulture) {
     // Among them cultures with the designator before the time, literals after the date, native
     // digits, right-to-left marks and a Buddhist or Persian calendar by default.
     const DateTime values[] = {At(2024, 6, 1, 18, 30, 5), At(1999, 12, 31, 9, 5, 0), At(2024, 2, 29, 0, 0, 0)};
@@ -202,7 +206,7 @@ TEST(Culture, ParseDateTimeReadsBackTheCellTextOfEveryCulture) {
     }
 }
 
-TEST(Culture, CompareFollowsTheCulturesCollation) {
+TEST_F(CultureTest, CompareFollowsTheCulturesCollation) {
     EXPECT_LT(Named("C").Compare("apple", "Banana"), 0);  // not code point order
     EXPECT_LT(Named("en_US").Compare("delivered", "Delivered"), 0);
     EXPECT_EQ(Named("en_US").Compare("RTO", "RTO"), 0);
@@ -211,7 +215,7 @@ TEST(Culture, CompareFollowsTheCulturesCollation) {
     EXPECT_GT(Named("sv_SE").Compare("\u00E4", "z"), 0);  // Swedish sorts ä after z
 }
 
-TEST(Culture, ToLowerFollowsTheCulture) {
+TEST_F(CultureTest, ToLowerFollowsTheCulture) {
     EXPECT_EQ(Named("en_US").ToLower("Report.XLSX"), "report.xlsx");
     EXPECT_EQ(Named("tr_TR").ToLower("DOSYA.XLSX"), "dosya.xlsx");
     EXPECT_EQ(Named("tr_TR").ToLower("I"), "\u0131");
