@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
+#include "sample/SampleSize.h"
 #include "platform/DateTime.h"
 
 namespace {
@@ -34,9 +35,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    int64_t Orders = 200000;
-    int Days = 365;
-    uint64_t Seed = 1;
+    SampleSize Size{.Orders = 200000, .Days = 365};
     fs::path Keep;
     fs::path Program;
 };
@@ -46,39 +45,22 @@ struct Options {
     std::exit(1);
 }
 
-[[noreturn]] void Usage(const std::string& problem) {
-    std::cerr << "bench_compute_profit: " << problem << "\n"
-              << "usage: bench_compute_profit [--orders N] [--days D] [--seed S] [--keep DIR] [--program PATH]\n";
-    std::exit(2);
-}
-
-template <typename Number>
-Number ParseNumber(std::string_view text, Number low, Number high, const char* option) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        Usage(std::string("bad value for ") + option + ": " + std::string(text));
-    return value;
-}
+const CommandLine Arguments("bench_compute_profit",
+                            "bench_compute_profit [--orders N] [--days D] [--seed S] [--keep DIR] [--program PATH]");
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (i + 1 >= argc) Usage("missing value for " + std::string(argument));
+        if (i + 1 >= argc) Arguments.Fail("missing value for " + std::string(argument));
         const std::string_view value = argv[++i];
-        if (argument == "--orders") {
-            options.Orders = ParseNumber<int64_t>(value, 0, 100000000, "--orders");
-        } else if (argument == "--days") {
-            options.Days = ParseNumber<int>(value, 1, 3660, "--days");
-        } else if (argument == "--seed") {
-            options.Seed = ParseNumber<uint64_t>(value, 0, UINT64_MAX, "--seed");
-        } else if (argument == "--keep") {
+        if (options.Size.TryRead(argument, value, Arguments)) continue;
+        if (argument == "--keep") {
             options.Keep = value;
         } else if (argument == "--program") {
             options.Program = value;
         } else {
-            Usage("unknown option " + std::string(argument));
+            Arguments.Fail("unknown option " + std::string(argument));
         }
     }
     return options;
@@ -196,14 +178,14 @@ int main(int argc, char** argv) {
 
     const DateTime end = DateTime::Now().Date();
     const DateTime start =
-        DateTime::FromTotalMilliseconds(end.TotalMilliseconds() - int64_t(options.Days - 1) * 86400000);
+        DateTime::FromTotalMilliseconds(end.TotalMilliseconds() - int64_t(options.Size.Days - 1) * 86400000);
     Print("Compute-profit benchmark: %lld order lines over %d days (%s to %s), seed %llu\n",
-          static_cast<long long>(options.Orders), options.Days, start.ToIsoDate().c_str(), end.ToIsoDate().c_str(),
-          static_cast<unsigned long long>(options.Seed));
+          static_cast<long long>(options.Size.Orders), options.Size.Days, start.ToIsoDate().c_str(),
+          end.ToIsoDate().c_str(), static_cast<unsigned long long>(options.Size.Seed));
 
     const ChildResult generated =
-        Run({generator.string(), workspace.string(), "--orders", std::to_string(options.Orders), "--days",
-             std::to_string(options.Days), "--end", end.ToIsoDate(), "--seed", std::to_string(options.Seed)},
+        Run({generator.string(), workspace.string(), "--orders", std::to_string(options.Size.Orders), "--days",
+             std::to_string(options.Size.Days), "--end", end.ToIsoDate(), "--seed", std::to_string(options.Size.Seed)},
             workspace, "", workspace / "generate.log");
     if (!WIFEXITED(generated.Status) || WEXITSTATUS(generated.Status) != 0)
         Fail("generate_sample_data failed:\n" + ReadFile(workspace / "generate.log"));

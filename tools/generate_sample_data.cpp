@@ -11,7 +11,6 @@
 // need no more memory than a hundred.
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
+#include "sample/SampleSize.h"
 #include "platform/DateTime.h"
 #include "platform/xlsx/Workbook.h"
 #include "sample/SampleCatalog.h"
@@ -40,28 +41,14 @@ constexpr int64_t MillisecondsPerDay = 86400000;
 
 struct Options {
     fs::path Folder;
-    int64_t Orders = 400;
-    int Days = 60;
+    SampleSize Size{.Orders = 400, .Days = 60};
     DateTime End = DateTime::Now().Date();
-    uint64_t Seed = 1;
     int Unpriced = 0;
 };
 
-[[noreturn]] void Usage(const std::string& problem) {
-    std::cerr << "generate_sample_data: " << problem << "\n"
-              << "usage: generate_sample_data <folder> [--orders N] [--days D] [--end yyyy-MM-dd] [--seed S] "
-                 "[--unpriced K]\n";
-    std::exit(2);
-}
-
-template <typename Number>
-Number ParseNumber(std::string_view text, Number low, Number high, const char* option) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        Usage(std::string("bad value for ") + option + ": " + std::string(text));
-    return value;
-}
+const CommandLine Arguments("generate_sample_data",
+                            "generate_sample_data <folder> [--orders N] [--days D] [--end yyyy-MM-dd] [--seed S] "
+                            "[--unpriced K]");
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -69,35 +56,32 @@ Options ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!argument.starts_with("--")) {
-            if (haveFolder) Usage("more than one folder given");
+            if (haveFolder) Arguments.Fail("more than one folder given");
             options.Folder = argument;
             haveFolder = true;
             continue;
         }
-        if (i + 1 >= argc) Usage(std::string("missing value for ") + argv[i]);
+        if (i + 1 >= argc) Arguments.Fail(std::string("missing value for ") + argv[i]);
         const std::string_view value = argv[++i];
-        if (argument == "--orders") {
-            options.Orders = ParseNumber<int64_t>(value, 0, 100000000, "--orders");
-        } else if (argument == "--days") {
-            options.Days = ParseNumber<int>(value, 1, 3660, "--days");
-        } else if (argument == "--seed") {
-            options.Seed = ParseNumber<uint64_t>(value, 0, UINT64_MAX, "--seed");
-        } else if (argument == "--unpriced") {
-            options.Unpriced = ParseNumber<int>(value, 0, 1000000, "--unpriced");
+        if (options.Size.TryRead(argument, value, Arguments)) continue;
+        if (argument == "--unpriced") {
+            options.Unpriced = Arguments.WholeNumber<int>(value, 0, 1000000, "--unpriced");
         } else if (argument == "--end") {
-            const auto date = value.size() == 10 && value[4] == '-' && value[7] == '-'
-                                  ? DateTime::FromParts(ParseNumber<int>(value.substr(0, 4), 1, 9999, "--end"),
-                                                        ParseNumber<int>(value.substr(5, 2), 1, 12, "--end"),
-                                                        ParseNumber<int>(value.substr(8, 2), 1, 31, "--end"))
-                                  : std::nullopt;
-            if (!date) Usage("bad value for --end: " + std::string(value));
+            const auto date =
+                value.size() == 10 && value[4] == '-' && value[7] == '-'
+                    ? DateTime::FromParts(Arguments.WholeNumber<int>(value.substr(0, 4), 1, 9999, "--end"),
+                                          Arguments.WholeNumber<int>(value.substr(5, 2), 1, 12, "--end"),
+                                          Arguments.WholeNumber<int>(value.substr(8, 2), 1, 31, "--end"))
+                    : std::nullopt;
+            if (!date) Arguments.Fail("bad value for --end: " + std::string(value));
             options.End = *date;
         } else {
-            Usage("unknown option " + std::string(argument));
+            Arguments.Fail("unknown option " + std::string(argument));
         }
     }
-    if (!haveFolder) Usage("no folder given");
-    if (options.End.TotalMilliseconds() / MillisecondsPerDay < options.Days - 1) Usage("--days reaches before year 1");
+    if (!haveFolder) Arguments.Fail("no folder given");
+    if (options.End.TotalMilliseconds() / MillisecondsPerDay < options.Size.Days - 1)
+        Arguments.Fail("--days reaches before year 1");
     return options;
 }
 
@@ -106,9 +90,9 @@ class Calendar {
 public:
     explicit Calendar(const Options& options)
         : first_(DateTime::FromTotalMilliseconds(options.End.TotalMilliseconds() -
-                                                 int64_t(options.Days - 1) * MillisecondsPerDay)),
-          days_(options.Days),
-          orders_(options.Orders) {}
+                                                 int64_t(options.Size.Days - 1) * MillisecondsPerDay)),
+          days_(options.Size.Days),
+          orders_(options.Size.Orders) {}
 
     DateTime Date(int day) const {
         return DateTime::FromTotalMilliseconds(first_.TotalMilliseconds() + int64_t(day) * MillisecondsPerDay);
@@ -151,8 +135,8 @@ private:
 
 std::string Rupees(int64_t paise) {
     char text[32];
-    std::snprintf(text, sizeof text, "%s%lld.%02lld", paise < 0 ? "-" : "", static_cast<long long>(std::llabs(paise) / 100),
-                  static_cast<long long>(std::llabs(paise) % 100));
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", paise < 0 ? "-" : "",
+                  static_cast<long long>(std::llabs(paise) / 100), static_cast<long long>(std::llabs(paise) % 100));
     return text;
 }
 
@@ -206,18 +190,25 @@ public:
     explicit SampleWriter(const Options& options)
         : options_(options),
           calendar_(options),
-          catalog_(options.Seed, static_cast<int>(std::clamp<int64_t>(options.Orders / 100, 12, 3000))) {}
+          catalog_(options.Size.Seed, static_cast<int>(std::clamp<int64_t>(options.Size.Orders / 100, 12, 3000))) {}
 
     void WriteAll() {
         const fs::path orders = options_.Folder / "Input" / "Order Files";
         const fs::path payments = options_.Folder / "Input" / "Payment Files";
         const fs::path data = options_.Folder / "Data";
+        // Never mix sample data into a seller's real files, nor overwrite their price list.
+        for (const char* existing : {"Input", "Data"}) {
+            if (fs::exists(options_.Folder / existing))
+                throw std::runtime_error((options_.Folder / existing).string() +
+                                         " exists already; give a new or empty folder");
+        }
         for (const fs::path& folder : {orders, payments, data}) fs::create_directories(folder);
 
         WritePriceList(data / "ProductPrice.xlsx");
         for (const auto& [from, to] : calendar_.Months()) {
-            WriteOrdersExport(orders / ("Orders_" + calendar_.Iso(from) + "_" + calendar_.Iso(to) + "_" + SellerNumber + ".csv"),
-                              from, to);
+            WriteOrdersExport(
+                orders / ("Orders_" + calendar_.Iso(from) + "_" + calendar_.Iso(to) + "_" + SellerNumber + ".csv"),
+                from, to);
         }
         for (const auto& [from, to] : calendar_.Months()) {
             const int coveredTo = std::min(to + StatementOverlapDays, calendar_.Days() - 1);
@@ -226,13 +217,14 @@ public:
                            from, coveredTo);
         }
         std::cout << "Sample data for seller " << SellerNumber << ": " << calendar_.Orders() << " order lines from "
-                  << calendar_.Iso(0) << " to " << calendar_.Iso(calendar_.Days() - 1) << " in " << options_.Folder.string()
-                  << "\n";
+                  << calendar_.Iso(0) << " to " << calendar_.Iso(calendar_.Days() - 1) << " in "
+                  << options_.Folder.string() << "\n";
     }
 
 private:
     SampleOrder Order(int64_t index) const {
-        return SampleOrder::Make(options_.Seed, catalog_, index, calendar_.DayOfOrder(index), calendar_.Days() - 1);
+        return SampleOrder::Make(options_.Size.Seed, catalog_, index, calendar_.DayOfOrder(index),
+                                 calendar_.Days() - 1);
     }
 
     void WritePriceList(const fs::path& path) const {
@@ -269,12 +261,12 @@ private:
         const int64_t first = calendar_.FirstOrderOn(fromDay), end = calendar_.FirstOrderOn(toDay + 1);
         for (int64_t index = first; index < end; ++index) {
             const SampleOrder order = Order(index);
-            SampleRandom random(options_.Seed, "export", static_cast<uint64_t>(index));
+            SampleRandom random(options_.Size.Seed, "export", static_cast<uint64_t>(index));
             const int64_t listedPaise = order.Product->SellingPricePaise * 115 / 100;
-            csv.WriteLine({order.Reason, order.SubOrderNo, calendar_.Iso(order.Day), states[random.Below(std::size(states))],
-                           order.Product->Name, order.Sku, order.Product->Sizes[order.SizeIndex],
-                           std::to_string(order.Quantity), Rupees(listedPaise), Rupees(order.Product->SellingPricePaise),
-                           "PKT" + std::to_string(700000000 + index)});
+            csv.WriteLine({order.Reason, order.SubOrderNo, calendar_.Iso(order.Day),
+                           states[random.Below(std::size(states))], order.Product->Name, order.Sku,
+                           order.Product->Sizes[order.SizeIndex], std::to_string(order.Quantity), Rupees(listedPaise),
+                           Rupees(order.Product->SellingPricePaise), "PKT" + std::to_string(700000000 + index)});
         }
         csv.Close();
         Report(path, end - first);
@@ -291,24 +283,15 @@ private:
 
     uint32_t WritePayments(Xlsx::Worksheet& sheet, int fromDay, int toDay) const {
         sheet.SetText(1, 1, "Payments to Date: " + calendar_.Iso(fromDay) + " to " + calendar_.Iso(toDay));
-        const char* const headers[] = {"Sub Order No",
-                                       "Order Date",
-                                       "Dispatch Date",
-                                       "Product Name",
-                                       "Supplier SKU",
-                                       "Live Order Status",
-                                       "Product GST %",
-                                       "Listing Price (Incl. taxes)",
-                                       "Quantity",
-                                       "Transaction ID",
-                                       "Payment Date",
-                                       "Final Settlement Amount",
-                                       "Price Type",
-                                       "Total Sale Amount (Incl. Shipping & GST)",
-                                       "Claims",
-                                       "Recovery",
-                                       "Recovery Reason",
-                                       "Compensation"};
+        const char* const headers[] = {"Sub Order No",    "Order Date",
+                                       "Dispatch Date",   "Product Name",
+                                       "Supplier SKU",    "Live Order Status",
+                                       "Product GST %",   "Listing Price (Incl. taxes)",
+                                       "Quantity",        "Transaction ID",
+                                       "Payment Date",    "Final Settlement Amount",
+                                       "Price Type",      "Total Sale Amount (Incl. Shipping & GST)",
+                                       "Claims",          "Recovery",
+                                       "Recovery Reason", "Compensation"};
         for (uint32_t column = 1; column <= std::size(headers); ++column) sheet.SetText(2, column, headers[column - 1]);
         sheet.SetText(3, 1, "All amounts in INR; deductions are negative.");
 
@@ -354,7 +337,7 @@ private:
         uint32_t row = 2;
         for (int day = fromDay; day <= toDay; ++day) {
             for (int campaign = 1; campaign <= 2; ++campaign) {
-                SampleRandom random(options_.Seed, "ads", static_cast<uint64_t>(day) * 2 + campaign);
+                SampleRandom random(options_.Size.Seed, "ads", static_cast<uint64_t>(day) * 2 + campaign);
                 if (campaign == 2 && !random.PerMille(600)) continue;  // the second campaign pauses now and then
                 ++row;
                 sheet.SetText(row, 1, "CMP-" + std::string(SellerNumber) + "-0" + std::to_string(campaign));

@@ -40,7 +40,8 @@ struct SampleOrder {
         SampleOrder order;
         order.Day = day;
         char number[32];
-        std::snprintf(number, sizeof number, "%lld_%d", 100000000000000LL + index * 1000 + static_cast<long long>(random.Below(1000)),
+        std::snprintf(number, sizeof number, "%lld_%d",
+                      100000000000000LL + index * 1000 + static_cast<long long>(random.Below(1000)),
                       1 + static_cast<int>(random.Below(3) == 0));
         order.SubOrderNo = number;
         // A few products sell far more than the rest.
@@ -106,7 +107,8 @@ struct SampleOrder {
             pay(delay + static_cast<int>(random.Between(4, 10)), "Return", -netPaise - random.Between(40, 90) * 100);
         } else if (roll < 890) {
             order.Reason = "RTO";
-            pay(static_cast<int>(random.Between(10, 20)), "RTO", random.PerMille(500) ? 0 : -random.Between(20, 60) * 100);
+            pay(static_cast<int>(random.Between(10, 20)), "RTO",
+                random.PerMille(500) ? 0 : -random.Between(20, 60) * 100);
         } else if (roll < 950) {
             order.Reason = "Cancelled";
             if (random.PerMille(300)) pay(static_cast<int>(random.Between(2, 6)), "Cancelled", 0);
