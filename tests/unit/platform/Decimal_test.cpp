@@ -164,6 +164,18 @@ TEST(DecimalTest, ResultsBeyondTheRangeRaiseOverflow) {
     }
 }
 
+TEST(DecimalTest, NegationAndCompoundAssignmentKeepTheScale) {
+    EXPECT_EQ((-D("1.50")).ToPlainString(), "-1.50");
+    EXPECT_EQ((-D("-0.00")).ToPlainString(), "0.00");
+    EXPECT_EQ((-D(Max)).ToPlainString(), "-79228162514264337593543950335");
+    Decimal total;
+    for (const char* amount : {"12.50", "-0.125", "3"}) total += D(amount);
+    EXPECT_EQ(total.ToPlainString(), "15.375");
+    total -= D("15.375");
+    EXPECT_EQ(total.ToPlainString(), "0.000");
+    EXPECT_FALSE(total.IsNegative());
+}
+
 TEST(DecimalTest, DivisionByZeroRaises) {
     for (const char* zero : {"0", "0.00", "-0"}) {
         try {
