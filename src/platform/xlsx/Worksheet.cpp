@@ -61,7 +61,8 @@ void Worksheet::RequireOpenRow(uint32_t row) const {
     if (finished_) {
         throw InvalidOperationException("Worksheet '" + name_ + "' can no longer be changed: the workbook was saved.");
     }
-    if (row <= completedRow_) {
+    // Rows before the pending one are complete too: their turn has passed.
+    if (row <= completedRow_ || row < pendingRow_) {
         throw InvalidOperationException("Row " + std::to_string(row) + " of worksheet '" + name_ +
                                         "' is already written; rows must be written in ascending order.");
     }
