@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "platform/Text.h"
@@ -24,18 +26,24 @@ int DetailRowOrder::StatusRank(std::string_view status) {
 }
 
 std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows) {
-    // The rank is looked up once per row, not once per comparison.
-    std::vector<int> ranks(rows.size());
+    // The keys are taken once into a compact array, so comparisons neither look up ranks nor
+    // wander through the large row records.
+    struct Key {
+        int Rank;
+        // Absent dates sort before every date.
+        int64_t Date;
+    };
+    std::vector<Key> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& status = rows[i].XLSX_LiveOrderStatus;
-        ranks[i] = StatusRank(status ? std::string_view(*status) : std::string_view());
+        const auto& date = rows[i].OrderDate;
+        keys[i] = {StatusRank(status ? std::string_view(*status) : std::string_view()),
+                   date ? date->TotalMilliseconds() : std::numeric_limits<int64_t>::min()};
     }
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (ranks[a] != ranks[b]) return ranks[a] < ranks[b];
-        // std::optional orders an absent value before every present one.
-        return rows[a].OrderDate < rows[b].OrderDate;
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        return keys[a].Rank != keys[b].Rank ? keys[a].Rank < keys[b].Rank : keys[a].Date < keys[b].Date;
     });
     return order;
 }
