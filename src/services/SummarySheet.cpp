@@ -9,13 +9,9 @@ void SummarySheet::Add(Xlsx::Workbook& book, const std::vector<SummaryGroup>& gr
     Xlsx::Worksheet& sheet = book.AddWorksheet("Summary");
     const uint32_t totalRow = static_cast<uint32_t>(groups.size()) + 2;
     // Rows stream out as they are written, so every format is given first.
-    Xlsx::CellFormat grid;
-    grid.ThinBorder = true;
-    Xlsx::CellFormat bold;
-    bold.Bold = true;
-    sheet.FormatRange(1, 1, totalRow, 5, grid);
-    sheet.FormatRow(1, bold);
-    sheet.FormatRow(totalRow, bold);
+    sheet.FormatRange(1, 1, totalRow, 5, Xlsx::CellFormat().WithThinBorder());
+    sheet.FormatRow(1, Xlsx::CellFormat().WithBold());
+    sheet.FormatRow(totalRow, Xlsx::CellFormat().WithBold());
     sheet.AutoFitColumns();
     ReportHeader::Write(sheet, {"Live Order Status", "Total Orders", "Total Settlement", "Total Product Cost", "Profit"});
 
