@@ -9,6 +9,7 @@ packages=(
   libreoffice-calc-nogui
   libxlsxwriter-dev
   zip unzip locales
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
