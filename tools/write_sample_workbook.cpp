@@ -43,9 +43,11 @@ void WriteCells(const std::string& path) {
 }
 
 void WritePivot(const std::string& path, uint32_t rows) {
-    static const char* statuses[] = {"Delivered", "Return", "delivered", "Cancelled", "RTO_LOCKED", "Shipped"};
-    static const char* skus[] = {"KURTA-RED-01", "kurta-red-01", "SAREE-GRN-07", "TOP&TEE<5>", "12345"};
-    static const char* sizes[] = {"M", "L", "", "Free Size", "XL"};
+    // Row fields hold each item in one spelling: LibreOffice loses the collapsed state of an item
+    // whose spelling varies in case. The filter field Size does vary ("M", "m").
+    static const char* statuses[] = {"Delivered", "Return", "Exchange", "Cancelled", "RTO_LOCKED", "Shipped"};
+    static const char* skus[] = {"KURTA-RED-01", "KURTA-BLU-02", "SAREE-GRN-07", "TOP&TEE<5>", "12345"};
+    static const char* sizes[] = {"M", "L", "", "Free Size", "m"};
     static const char* reasons[] = {"", "DELIVERED", "RETURN", "CANCELLED"};
     static const char* headers[] = {"SubOrderNo", "OrderDate", "SKU", "Size", "ReasonForCreditEntry", "Quantity",
                                     "LiveOrderStatus", "Claims", "FinalSettlementAmount", "ProductCost", "Recovery", "Profit"};
