@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/Text.h"
+#include "services/ReportRowText.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows
     };
     std::vector<Key> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& status = rows[i].XLSX_LiveOrderStatus;
         const auto& date = rows[i].OrderDate;
-        keys[i] = {StatusRank(status ? std::string_view(*status) : std::string_view()),
+        keys[i] = {StatusRank(TextOrEmpty(rows[i].XLSX_LiveOrderStatus)),
                    date ? date->TotalMilliseconds() : std::numeric_limits<int64_t>::min()};
     }
     std::vector<std::size_t> order(rows.size());
