@@ -1,25 +1,16 @@
 #include "platform/xlsx/PivotCache.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "platform/Error.h"
 #include "platform/xlsx/CaseBlindText.h"
 #include "platform/xlsx/ColumnLetters.h"
+#include "platform/xlsx/NumberText.h"
 #include "platform/xlsx/XmlEscape.h"
 #include "platform/xlsx/ZipWriter.h"
 
 namespace Xlsx {
-namespace {
-constexpr size_t DrainThreshold = 1 << 16;
-
-std::string FormatNumber(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-}  // namespace
 
 size_t PivotCache::ItemHash::operator()(uint32_t index) const { return CaseBlindText::Hash((*Items)[index]); }
 
@@ -53,7 +44,7 @@ void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view tex
 
 void PivotCache::ObserveNumber(uint32_t row, uint32_t column, double value) {
     if (row == 1) {
-        ObserveText(row, column, FormatNumber(value));
+        ObserveText(row, column, NumberText(value));
         return;
     }
     if (column > fields_.size()) return;
@@ -145,7 +136,7 @@ void PivotCache::WritePart(ZipWriter& zip, const std::string& partName, const st
             if (field.HasText) xml += " containsMixedTypes=\"1\"";
             xml += " containsNumber=\"1\"";
             if (field.AllIntegers) xml += " containsInteger=\"1\"";
-            xml += " minValue=\"" + FormatNumber(field.Min) + "\" maxValue=\"" + FormatNumber(field.Max) + "\"";
+            xml += " minValue=\"" + NumberText(field.Min) + "\" maxValue=\"" + NumberText(field.Max) + "\"";
         }
         if (field.HasBlank) xml += " containsBlank=\"1\"";
         if (!listItems[index]) {
@@ -161,10 +152,7 @@ void PivotCache::WritePart(ZipWriter& zip, const std::string& partName, const st
                 XmlEscape::AppendAttribute(xml, field.Items[item]);
                 xml += "\"/>";
             }
-            if (xml.size() >= DrainThreshold) {
-                zip.Write(xml);
-                xml.clear();
-            }
+            zip.WriteWhenLarge(xml);
         }
         xml += "</sharedItems></cacheField>";
     }

@@ -11,10 +11,6 @@
 #include "platform/xlsx/ZipWriter.h"
 
 namespace Xlsx {
-namespace {
-constexpr size_t DrainThreshold = 1 << 16;
-}  // namespace
-
 PivotTable::PivotTable(std::string name, uint32_t anchorRow, uint32_t anchorColumn, PivotCache& cache)
     : name_(std::move(name)), anchorRow_(anchorRow), anchorColumn_(anchorColumn), cache_(cache) {}
 
@@ -127,10 +123,7 @@ void PivotTable::WritePart(ZipWriter& zip, const std::string& partName, Styles& 
             xml += itemHead;
             xml += std::to_string(item);
             xml += "\"/>";
-            if (xml.size() >= DrainThreshold) {
-                zip.Write(xml);
-                xml.clear();
-            }
+            zip.WriteWhenLarge(xml);
         }
         xml += countSubtotal ? "<item t=\"countA\"/>" : "<item t=\"default\"/>";
         xml += "</items></pivotField>";
@@ -147,10 +140,7 @@ void PivotTable::WritePart(ZipWriter& zip, const std::string& partName, Styles& 
         xml += "<rowItems count=\"" + std::to_string(itemCount + (rowGrandTotals_ ? 1 : 0)) + "\">";
         for (size_t position = 0; position < itemCount; ++position) {
             xml += position == 0 ? "<i><x/></i>" : "<i><x v=\"" + std::to_string(position) + "\"/></i>";
-            if (xml.size() >= DrainThreshold) {
-                zip.Write(xml);
-                xml.clear();
-            }
+            zip.WriteWhenLarge(xml);
         }
         if (rowGrandTotals_) xml += "<i t=\"grand\"><x/></i>";
         xml += "</rowItems>";

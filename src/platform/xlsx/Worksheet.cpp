@@ -1,11 +1,11 @@
 #include "platform/xlsx/Worksheet.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "platform/Error.h"
 #include "platform/xlsx/ColumnLetters.h"
+#include "platform/xlsx/NumberText.h"
 #include "platform/xlsx/ColumnWidth.h"
 #include "platform/xlsx/PivotCache.h"
 #include "platform/xlsx/SheetXmlWriter.h"
@@ -28,11 +28,6 @@ size_t Utf16Length(std::string_view text) {
     return units;
 }
 
-std::string FormatNumber(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 }  // namespace
 
@@ -105,7 +100,7 @@ void Worksheet::SetNumber(uint32_t row, uint32_t column, double value) {
     PendingCell& cell = CellAt(row, column);
     cell.Type = PendingCell::Kind::Number;
     cell.Number = value;
-    cell.Value = FormatNumber(value);
+    cell.Value = NumberText(value);
 }
 
 void Worksheet::FormatRange(uint32_t firstRow, uint32_t firstColumn, uint32_t lastRow, uint32_t lastColumn,
@@ -260,7 +255,7 @@ void Worksheet::WritePart(ZipWriter& zip, const std::string& partName) const {
         head += "<cols>";
         for (const auto& [column, width] : widths) {
             const std::string index = std::to_string(column);
-            head += "<col min=\"" + index + "\" max=\"" + index + "\" width=\"" + FormatNumber(width) + "\"";
+            head += "<col min=\"" + index + "\" max=\"" + index + "\" width=\"" + NumberText(width) + "\"";
             if (width == 0) head += " hidden=\"1\"";
             head += " customWidth=\"1\"/>";
         }

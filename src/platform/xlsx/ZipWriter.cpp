@@ -19,6 +19,7 @@ constexpr uint16_t MethodDeflate = 8;
 constexpr uint16_t DosTime = 0;
 constexpr uint16_t DosDate = (0 << 9) | (1 << 5) | 1;
 constexpr size_t FileBufferSize = 1 << 20;
+constexpr size_t PartBufferSize = 1 << 16;
 constexpr uint64_t Max32 = std::numeric_limits<uint32_t>::max();
 }  // namespace
 
@@ -69,6 +70,12 @@ void ZipWriter::BeginEntry(const std::string& name) {
 }
 
 void ZipWriter::Write(std::string_view data) { deflate_.Write(data); }
+
+void ZipWriter::WriteWhenLarge(std::string& buffer) {
+    if (buffer.size() < PartBufferSize) return;
+    Write(buffer);
+    buffer.clear();
+}
 
 void ZipWriter::CloseSegment(bool final) {
     Entry& entry = entries_.back();

@@ -24,6 +24,9 @@ public:
     void BeginEntry(const std::string& name);
     // Appends uncompressed data to the current entry.
     void Write(std::string_view data);
+    // Appends `buffer` and empties it once it has grown large, so that long parts can be built
+    // piece by piece in a buffer of bounded size.
+    void WriteWhenLarge(std::string& buffer);
     // Appends `compressedSize` bytes read from `source` (at its current position): raw deflate
     // output ended by a sync flush, made from `uncompressedSize` bytes with CRC-32 `crc`.
     void WriteDeflated(std::FILE* source, uint64_t compressedSize, uint32_t crc, uint64_t uncompressedSize);

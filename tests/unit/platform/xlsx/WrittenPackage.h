@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -35,22 +34,37 @@ public:
     }
 
     bool Has(const std::string& part) const { return parts_.count(part) > 0; }
-    const std::string& Part(const std::string& part) const { return parts_.at(part); }
+    // A copy, so that it outlives a temporary package.
+    std::string Part(const std::string& part) const { return parts_.at(part); }
     const std::map<std::string, std::string>& Parts() const { return parts_; }
 
     // The cells of xl/worksheets/sheetN.xml by reference ("A1").
     std::map<std::string, WrittenCell> Cells(int sheet) const {
-        const std::string& xml = Part("xl/worksheets/sheet" + std::to_string(sheet) + ".xml");
-        static const std::regex cell(
-            R"re(<c r="([A-Z]+[0-9]+)"( s="([0-9]+)")?( t="([a-zA-Z]+)")?(/>|>(<v>([^<]*)</v>|<is><t[^>]*>([^<]*)</t></is>)</c>))re");
+        const std::string xml = Part("xl/worksheets/sheet" + std::to_string(sheet) + ".xml");
         std::map<std::string, WrittenCell> cells;
-        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), cell); it != std::sregex_iterator(); ++it) {
-            const std::smatch& m = *it;
-            cells[m[1]] = {m[5], m[3], m[8].matched ? m[8].str() : m[9].str()};
+        for (size_t at = xml.find("<c "); at != std::string::npos; at = xml.find("<c ", at + 1)) {
+            const size_t tagEnd = xml.find('>', at);
+            const std::string tag = xml.substr(at, tagEnd - at);
+            WrittenCell cell{Attribute(tag, "t"), Attribute(tag, "s"), ""};
+            if (tag.back() != '/') {
+                const size_t close = xml.find("</c>", tagEnd);
+                const std::string content = xml.substr(tagEnd + 1, close - tagEnd - 1);
+                const std::string open = content.rfind("<v>", 0) == 0 ? "<v>" : "<t";
+                const size_t valueStart = content.find('>', content.find(open)) + 1;
+                cell.Value = content.substr(valueStart, content.find('<', valueStart) - valueStart);
+            }
+            cells[Attribute(tag, "r")] = cell;
         }
         return cells;
     }
 
 private:
+    static std::string Attribute(const std::string& tag, const std::string& name) {
+        const size_t at = tag.find(" " + name + "=\"");
+        if (at == std::string::npos) return "";
+        const size_t start = at + name.size() + 3;
+        return tag.substr(start, tag.find('"', start) - start);
+    }
+
     std::map<std::string, std::string> parts_;
 };
