@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 
@@ -99,7 +100,21 @@ void Workbook::Save(const std::filesystem::path& path) {
 }
 
 void Workbook::WritePackage(const std::filesystem::path& file) const {
-    ZipWriter zip(file);
+    // The caches that pivot tables use, numbered in order of first use; the number formats of
+    // their data fields, which the styles part lists.
+    std::vector<const PivotCache*> usedCaches;
+    const auto cacheNumber = [&](const PivotCache& cache) {
+        const auto found = std::find(usedCaches.begin(), usedCaches.end(), &cache);
+        return static_cast<size_t>(found - usedCaches.begin()) + 1;
+    };
+    for (const auto& sheet : sheets_) {
+        for (const auto& table : sheet->PivotTables()) {
+            if (cacheNumber(table->Cache()) > usedCaches.size()) usedCaches.push_back(&table->Cache());
+            for (const PivotTable::DataField& field : table->DataFields()) styles_->NumberFormatId(field.NumberFormat);
+        }
+    }
+
+    // Content types, package relationships and the workbook first, as spreadsheet applications write them.
     std::string contentTypes =
         XmlDeclaration +
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -108,66 +123,28 @@ void Workbook::WritePackage(const std::filesystem::path& file) const {
         Override("xl/workbook.xml", "sheet.main+xml") + Override("xl/styles.xml", "styles+xml");
     std::string workbookRels = RelationshipsOpen;
     std::string sheetList;
-
-    // Caches that a pivot table uses, numbered in order of first use.
-    std::vector<const PivotCache*> usedCaches;
-    const auto cacheNumber = [&](const PivotCache& cache) {
-        for (size_t i = 0; i < usedCaches.size(); ++i) {
-            if (usedCaches[i] == &cache) return i + 1;
-        }
-        usedCaches.push_back(&cache);
-        return usedCaches.size();
-    };
-    size_t tableNumber = 0;
+    size_t tableCount = 0;
     for (size_t i = 0; i < sheets_.size(); ++i) {
-        const Worksheet& sheet = *sheets_[i];
         const std::string number = std::to_string(i + 1);
-        const std::string part = "xl/worksheets/sheet" + number + ".xml";
-        sheet.WritePart(zip, part);
-        contentTypes += Override(part, "worksheet+xml");
+        contentTypes += Override("xl/worksheets/sheet" + number + ".xml", "worksheet+xml");
         workbookRels += Relationship("rId" + number, "worksheet", "worksheets/sheet" + number + ".xml");
         sheetList += "<sheet name=\"";
-        XmlEscape::AppendAttribute(sheetList, sheet.Name());
+        XmlEscape::AppendAttribute(sheetList, sheets_[i]->Name());
         sheetList += "\" sheetId=\"" + number + "\" r:id=\"rId" + number + "\"/>";
-        if (sheet.PivotTables().empty()) continue;
-        std::string sheetRels = RelationshipsOpen;
-        for (size_t k = 0; k < sheet.PivotTables().size(); ++k) {
-            const PivotTable& table = *sheet.PivotTables()[k];
-            const std::string tablePart = "pivotTables/pivotTable" + std::to_string(++tableNumber) + ".xml";
-            table.WritePart(zip, "xl/" + tablePart, *styles_);
-            contentTypes += Override("xl/" + tablePart, "pivotTable+xml");
-            sheetRels += Relationship("rId" + std::to_string(k + 1), "pivotTable", "../" + tablePart);
-            zip.WriteEntry("xl/pivotTables/_rels/pivotTable" + std::to_string(tableNumber) + ".xml.rels",
-                           RelationshipsOpen +
-                               Relationship("rId1", "pivotCacheDefinition",
-                                            "../pivotCache/pivotCacheDefinition" +
-                                                std::to_string(cacheNumber(table.Cache())) + ".xml") +
-                               "</Relationships>");
+        for (size_t k = 0; k < sheets_[i]->PivotTables().size(); ++k) {
+            contentTypes += Override("xl/pivotTables/pivotTable" + std::to_string(++tableCount) + ".xml", "pivotTable+xml");
         }
-        zip.WriteEntry("xl/worksheets/_rels/sheet" + number + ".xml.rels", sheetRels + "</Relationships>");
     }
-
     const size_t stylesId = sheets_.size() + 1;
     workbookRels += Relationship("rId" + std::to_string(stylesId), "styles", "styles.xml");
     std::string cacheList;
     for (size_t j = 0; j < usedCaches.size(); ++j) {
-        const PivotCache& cache = *usedCaches[j];
-        std::vector<bool> axisFields(cache.Fields().size(), false);
-        for (const auto& sheet : sheets_) {
-            for (const auto& table : sheet->PivotTables()) {
-                if (&table->Cache() == &cache) table->MarkAxisFields(axisFields);
-            }
-        }
         const std::string part = "pivotCache/pivotCacheDefinition" + std::to_string(j + 1) + ".xml";
-        cache.WritePart(zip, "xl/" + part, axisFields);
-        contentTypes += Override("xl/" + part, "pivotCacheDefinition+xml");
         const std::string id = "rId" + std::to_string(stylesId + 1 + j);
+        contentTypes += Override("xl/" + part, "pivotCacheDefinition+xml");
         workbookRels += Relationship(id, "pivotCacheDefinition", part);
-        cacheList += "<pivotCache cacheId=\"" + std::to_string(cache.CacheId()) + "\" r:id=\"" + id + "\"/>";
+        cacheList += "<pivotCache cacheId=\"" + std::to_string(usedCaches[j]->CacheId()) + "\" r:id=\"" + id + "\"/>";
     }
-    // After the pivot tables, which add the number formats of their data fields.
-    styles_->WritePart(zip, "xl/styles.xml");
-
     std::string workbook =
         XmlDeclaration +
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -176,11 +153,46 @@ void Workbook::WritePackage(const std::filesystem::path& file) const {
         sheetList + "</sheets>";
     if (!cacheList.empty()) workbook += "<pivotCaches>" + cacheList + "</pivotCaches>";
     workbook += "</workbook>";
-    zip.WriteEntry("xl/workbook.xml", workbook);
-    zip.WriteEntry("xl/_rels/workbook.xml.rels", workbookRels + "</Relationships>");
+
+    ZipWriter zip(file);
+    zip.WriteEntry("[Content_Types].xml", contentTypes + "</Types>");
     zip.WriteEntry("_rels/.rels", RelationshipsOpen +
                                       Relationship("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>");
-    zip.WriteEntry("[Content_Types].xml", contentTypes + "</Types>");
+    zip.WriteEntry("xl/workbook.xml", workbook);
+    zip.WriteEntry("xl/_rels/workbook.xml.rels", workbookRels + "</Relationships>");
+    styles_->WritePart(zip, "xl/styles.xml");
+
+    size_t tableNumber = 0;
+    for (size_t i = 0; i < sheets_.size(); ++i) {
+        const Worksheet& sheet = *sheets_[i];
+        const std::string number = std::to_string(i + 1);
+        sheet.WritePart(zip, "xl/worksheets/sheet" + number + ".xml");
+        if (sheet.PivotTables().empty()) continue;
+        std::string sheetRels = RelationshipsOpen;
+        for (size_t k = 0; k < sheet.PivotTables().size(); ++k) {
+            const PivotTable& table = *sheet.PivotTables()[k];
+            const std::string tableName = "pivotTable" + std::to_string(++tableNumber) + ".xml";
+            table.WritePart(zip, "xl/pivotTables/" + tableName, *styles_);
+            sheetRels += Relationship("rId" + std::to_string(k + 1), "pivotTable", "../pivotTables/" + tableName);
+            zip.WriteEntry("xl/pivotTables/_rels/" + tableName + ".rels",
+                           RelationshipsOpen +
+                               Relationship("rId1", "pivotCacheDefinition",
+                                            "../pivotCache/pivotCacheDefinition" +
+                                                std::to_string(cacheNumber(table.Cache())) + ".xml") +
+                               "</Relationships>");
+        }
+        zip.WriteEntry("xl/worksheets/_rels/sheet" + number + ".xml.rels", sheetRels + "</Relationships>");
+    }
+    for (size_t j = 0; j < usedCaches.size(); ++j) {
+        const PivotCache& cache = *usedCaches[j];
+        std::vector<bool> axisFields(cache.Fields().size(), false);
+        for (const auto& sheet : sheets_) {
+            for (const auto& table : sheet->PivotTables()) {
+                if (&table->Cache() == &cache) table->MarkAxisFields(axisFields);
+            }
+        }
+        cache.WritePart(zip, "xl/pivotCache/pivotCacheDefinition" + std::to_string(j + 1) + ".xml", axisFields);
+    }
     zip.Finish();
 }
 
