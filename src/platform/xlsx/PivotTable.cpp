@@ -7,6 +7,7 @@
 #include "platform/xlsx/ColumnLetters.h"
 #include "platform/xlsx/PivotCache.h"
 #include "platform/xlsx/Styles.h"
+#include "platform/xlsx/Worksheet.h"
 #include "platform/xlsx/XmlEscape.h"
 #include "platform/xlsx/ZipWriter.h"
 
@@ -96,7 +97,8 @@ void PivotTable::WritePart(ZipWriter& zip, const std::string& partName, Styles& 
            "\" itemPrintTitles=\"1\" indent=\"0\" outline=\"1\" outlineData=\"1\" multipleFieldFilters=\"0\" "
            "rowGrandTotals=\"" + (rowGrandTotals_ ? "1" : "0") + "\" colGrandTotals=\"" + (columnGrandTotals_ ? "1" : "0") + "\">";
     xml += "<location ref=\"" + CellReference(bodyTop, anchorColumn_) + ":" +
-           CellReference(bodyTop + bodyRows - 1, anchorColumn_ + bodyColumns - 1) +
+           CellReference(std::min(bodyTop + bodyRows - 1, Worksheet::MaxRows),
+                         std::min(anchorColumn_ + bodyColumns - 1, Worksheet::MaxColumns)) +
            "\" firstHeaderRow=\"0\" firstDataRow=\"1\" firstDataCol=\"1\"";
     if (pageCount > 0) xml += " rowPageCount=\"" + std::to_string(pageCount) + "\" colPageCount=\"1\"";
     xml += "/>";
