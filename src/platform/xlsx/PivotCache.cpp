@@ -32,13 +32,8 @@ void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view tex
         return;
     }
     if (column > fields_.size()) return;
-    Field& field = fields_[column - 1];
     lastRowSeen_[column - 1] = row;
-    if (text.empty()) {
-        field.HasBlank = true;
-    } else {
-        field.HasText = true;
-    }
+    fields_[column - 1].HasText = true;
     AddItem(column - 1, text);
 }
 
@@ -59,32 +54,29 @@ void PivotCache::ObserveNumber(uint32_t row, uint32_t column, double value) {
 void PivotCache::ObserveRowEnd(uint32_t row) {
     if (row > 1) {
         for (uint32_t index = 0; index < fields_.size(); ++index) {
-            if (lastRowSeen_[index] != row) {
-                fields_[index].HasBlank = true;
-                AddItem(index, {});
-            }
+            if (lastRowSeen_[index] != row) AddBlank(index);
         }
     }
     // Rows skipped within the range are blank rows of the source.
     if (row > lastRow_ + 1 && lastRow_ >= 1) {
-        for (uint32_t index = 0; index < fields_.size(); ++index) {
-            fields_[index].HasBlank = true;
-            AddItem(index, {});
-        }
+        for (uint32_t index = 0; index < fields_.size(); ++index) AddBlank(index);
     }
     lastRow_ = row;
 }
 
 void PivotCache::AddItem(uint32_t index, std::string_view text) {
     Field& field = fields_[index];
-    if (text.empty() && field.BlankItem != NoItem) return;
     field.Items.emplace_back(text);
-    const uint32_t candidate = static_cast<uint32_t>(field.Items.size() - 1);
-    if (!itemSets_[index].insert(candidate).second) {
-        field.Items.pop_back();
-    } else if (text.empty()) {
-        field.BlankItem = candidate;
-    }
+    if (!itemSets_[index].insert(static_cast<uint32_t>(field.Items.size() - 1)).second) field.Items.pop_back();
+}
+
+void PivotCache::AddBlank(uint32_t index) {
+    Field& field = fields_[index];
+    field.HasBlank = true;
+    if (field.BlankItem != NoItem) return;
+    // Kept out of the item set, where it would equal an empty text.
+    field.Items.emplace_back();
+    field.BlankItem = static_cast<uint32_t>(field.Items.size() - 1);
 }
 
 uint32_t PivotCache::FieldIndex(const std::string& name) const {

@@ -35,8 +35,8 @@ public:
         bool AllIntegers = true;
         double Min = std::numeric_limits<double>::infinity();
         double Max = -std::numeric_limits<double>::infinity();
-        // Distinct texts, first spelling, in order of first occurrence; empty texts and missing
-        // cells are one blank item, at BlankItem.
+        // Distinct texts, first spelling, in order of first occurrence (an empty text is one of
+        // them); missing cells are one blank item, at BlankItem.
         std::vector<std::string> Items;
         uint32_t BlankItem = NoItem;
     };
@@ -73,6 +73,7 @@ private:
         bool operator()(uint32_t a, uint32_t b) const;
     };
     void AddItem(uint32_t field, std::string_view text);
+    void AddBlank(uint32_t field);
 
     uint32_t cacheId_;
     std::string sourceSheet_;

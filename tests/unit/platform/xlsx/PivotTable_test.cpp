@@ -80,7 +80,8 @@ TEST_F(PivotTableTest, CacheListsAxisItemsOnceCaseBlindAndDescribesTheOtherField
     EXPECT_NE(xml.find("<worksheetSource ref=\"A1:E6\" sheet=\"Detailed Data\"/>"), std::string::npos);
     EXPECT_EQ(Element(xml, "cacheField", "SubOrderNo"), "<cacheField name=\"SubOrderNo\" numFmtId=\"0\"><sharedItems/></cacheField>");
     EXPECT_EQ(Element(xml, "cacheField", "\"SKU\""),
-              "<cacheField name=\"SKU\" numFmtId=\"0\"><sharedItems containsBlank=\"1\" count=\"4\"><s v=\"Kurta-Red\"/><m/>"
+              // An empty text is an item of its own (a missing cell would be the blank <m/>).
+              "<cacheField name=\"SKU\" numFmtId=\"0\"><sharedItems count=\"4\"><s v=\"Kurta-Red\"/><s v=\"\"/>"
               "<s v=\"Top&amp;Tee&lt;5&gt;\"/><s v=\"Saree\"/></sharedItems></cacheField>");
     EXPECT_EQ(Element(xml, "cacheField", "LiveOrderStatus"),
               "<cacheField name=\"LiveOrderStatus\" numFmtId=\"0\"><sharedItems count=\"3\"><s v=\"Delivered\"/>"
@@ -99,11 +100,11 @@ TEST_F(PivotTableTest, CacheListsAxisItemsOnceCaseBlindAndDescribesTheOtherField
     EXPECT_NE(package.Part("xl/pivotTables/_rels/pivotTable1.xml.rels").find("Target=\"../pivotCache/pivotCacheDefinition1.xml\""), std::string::npos);
     EXPECT_NE(package.Part("[Content_Types].xml").find("PartName=\"/xl/pivotTables/pivotTable1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotTable+xml\""), std::string::npos);
 
-    // Items sorted ascending case-blind, the blank last; collapsed items carry sd="0".
+    // Items sorted ascending case-blind; collapsed items carry sd="0".
     const std::string& pivot = package.Part("xl/pivotTables/pivotTable1.xml");
-    EXPECT_EQ(Element(pivot, "pivotField", "axisRow"),  // SKU, expanded
+    EXPECT_EQ(Element(pivot, "pivotField", "axisRow"),  // SKU, expanded: "", Kurta-Red, Saree, Top&Tee<5>
               "<pivotField axis=\"axisRow\" showAll=\"0\" sortType=\"ascending\" defaultSubtotal=\"0\" countASubtotal=\"1\">"
-              "<items count=\"5\"><item x=\"0\"/><item x=\"3\"/><item x=\"2\"/><item x=\"1\"/><item t=\"countA\"/></items></pivotField>");
+              "<items count=\"5\"><item x=\"1\"/><item x=\"0\"/><item x=\"3\"/><item x=\"2\"/><item t=\"countA\"/></items></pivotField>");
     // Delivered, Délivré, Return: é sorts after e.
     EXPECT_NE(pivot.find("<items count=\"4\"><item sd=\"0\" x=\"0\"/><item sd=\"0\" x=\"2\"/><item sd=\"0\" x=\"1\"/>"
                          "<item t=\"countA\"/></items>"), std::string::npos) << pivot;
@@ -204,8 +205,12 @@ TEST_F(PivotTableTest, MissingCellsAndSkippedRowsAreBlankItems) {
     book.AddWorksheet("Pivot").AddPivotTable("P", 1, 1, cache).AddRowField("Status", {});
     book.Save(folder / "out.xlsx");
 
-    const std::string& definition = WrittenPackage(folder / "out.xlsx").Part("xl/pivotCache/pivotCacheDefinition1.xml");
+    const WrittenPackage package(folder / "out.xlsx");
+    const std::string& definition = package.Part("xl/pivotCache/pivotCacheDefinition1.xml");
     EXPECT_NE(definition.find("<worksheetSource ref=\"A1:B5\""), std::string::npos);
+    // The blank sorts last; a field with the automatic subtotal ends with a "default" item.
+    EXPECT_NE(package.Part("xl/pivotTables/pivotTable1.xml").find("<items count=\"4\"><item x=\"0\"/><item x=\"2\"/><item x=\"1\"/><item t=\"default\"/></items>"),
+              std::string::npos);
     EXPECT_NE(definition.find("<sharedItems containsBlank=\"1\" count=\"3\"><s v=\"A\"/><m/><s v=\"B\"/></sharedItems>"), std::string::npos) << definition;
     EXPECT_NE(definition.find("containsString=\"0\" containsNumber=\"1\" minValue=\"1.5\" maxValue=\"5\" containsBlank=\"1\"/>"), std::string::npos) << definition;
 }
