@@ -221,6 +221,39 @@ TEST(Workbook, WithoutAutoFitOrWidthsTheSheetHasNoColumnSettings) {
     EXPECT_EQ(WrittenPackage(folder / "out.xlsx").Part("xl/worksheets/sheet1.xml").find("<cols>"), std::string::npos);
 }
 
+// Enough rows that the sheet data, the cache items and the table items each pass through many
+// compressed pieces; the reader checks every entry's CRC and sizes.
+TEST(Workbook, LargeSheetsAndPivotPartsStreamIntoAValidPackage) {
+    TemporaryFolder folder;
+    constexpr uint32_t Rows = 30000;
+    Workbook book;
+    Worksheet& sheet = book.AddWorksheet("Data");
+    Xlsx::PivotCache& cache = book.AddPivotCache(sheet);
+    sheet.SetText(1, 1, "Order");
+    sheet.SetText(1, 2, "Amount");
+    for (uint32_t row = 2; row <= Rows + 1; ++row) {
+        sheet.SetText(row, 1, "order-" + std::to_string(row));
+        sheet.SetNumber(row, 2, row * 0.5);
+    }
+    Xlsx::PivotTable& table = book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache);
+    table.AddRowField("Order", {Xlsx::PivotSubtotal::Count, true, true});
+    table.AddDataField("Amount", Xlsx::PivotFunction::Sum);
+    book.Save(folder / "big.xlsx");
+
+    const WrittenPackage package(folder / "big.xlsx");
+    const auto cells = package.Cells(1);
+    EXPECT_EQ(cells.size(), 2u * (Rows + 1));
+    EXPECT_EQ(cells.at("A30001").Value, "order-30001");
+    EXPECT_EQ(cells.at("B30001").Value, "15000.5");
+    const std::string definition = package.Part("xl/pivotCache/pivotCacheDefinition1.xml");
+    EXPECT_NE(definition.find("<sharedItems count=\"30000\"><s v=\"order-2\"/>"), std::string::npos);
+    EXPECT_NE(definition.find("<s v=\"order-30001\"/></sharedItems>"), std::string::npos);
+    const std::string pivot = package.Part("xl/pivotTables/pivotTable1.xml");
+    EXPECT_NE(pivot.find("<items count=\"30001\">"), std::string::npos);
+    EXPECT_NE(pivot.find("<rowItems count=\"30001\">"), std::string::npos);
+    EXPECT_NE(pivot.find("</pivotTableDefinition>"), std::string::npos);
+}
+
 TEST(Workbook, SaveCreatesTheFolderAndReplacesAFileAtomically) {
     TemporaryFolder folder;
     const auto target = folder / "Output/nested/report.xlsx";

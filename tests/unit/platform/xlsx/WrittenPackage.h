@@ -26,8 +26,11 @@ public:
             std::string content(stat.size, '\0');
             zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
             const zip_int64_t read = zip_fread(entry, content.data(), stat.size);
-            zip_fclose(entry);
-            if (read != static_cast<zip_int64_t>(stat.size)) throw std::runtime_error("short read");
+            char extra;
+            const zip_int64_t beyond = zip_fread(entry, &extra, 1);  // the end check verifies the CRC
+            if (zip_fclose(entry) != 0 || read != static_cast<zip_int64_t>(stat.size) || beyond != 0) {
+                throw std::runtime_error(std::string("damaged entry ") + stat.name);
+            }
             parts_[stat.name] = content;
         }
         zip_close(archive);
