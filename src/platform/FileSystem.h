@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,11 @@
 
 namespace FileSystem {
 
-// The folder that holds the executable.
+// The folder that holds the executable (or the one set by SetBaseDirectory).
 std::filesystem::path BaseDirectory();
+// Points BaseDirectory at another folder, for tests and tools; an empty path goes back to the
+// executable's folder.
+void SetBaseDirectory(const std::filesystem::path& folder);
 
 struct FileEntry {
     std::filesystem::path Path;
@@ -30,6 +34,16 @@ std::vector<FileEntry> ListFiles(const std::filesystem::path& folder, std::strin
 // Creates the folder and any missing parent; true when it did not exist before.
 // Raises IOException on failure.
 bool CreateDirectories(const std::filesystem::path& folder);
+
+// Whether a folder exists at `folder`.
+bool DirectoryExists(const std::filesystem::path& folder);
+
+// The size in bytes of the file at `file`; no value when nothing of that name exists. Raises
+// IOException when it cannot be examined or is not a file.
+std::optional<uint64_t> FileSize(const std::filesystem::path& file);
+
+// Deletes the file. Raises IOException on failure.
+void DeleteFile(const std::filesystem::path& file);
 
 // Writes a file atomically: `write` fills a temporary file beside `target` (given its path), which
 // then replaces `target` by rename. On any error the temporary file is removed, `target` is left

@@ -116,10 +116,10 @@ class Workspace:
         in order. Returns the path."""
         return self.write_bytes(relative, workbook_bytes(sheets))
 
-    def write_zip(self, relative, entries):
+    def write_zip(self, relative, entries, compression=zipfile.ZIP_DEFLATED):
         """Writes a ZIP archive; ``entries`` is a list of (name, bytes) pairs, in archive order
         (a name ending in "/" makes a folder entry). Returns the path."""
-        return self.write_bytes(relative, zip_bytes(entries))
+        return self.write_bytes(relative, zip_bytes(entries, compression))
 
     def read_text(self, relative):
         return self.path(relative).read_text(encoding="utf-8")
@@ -164,10 +164,10 @@ def workbook_bytes(sheets):
     return buffer.getvalue()
 
 
-def zip_bytes(entries):
+def zip_bytes(entries, compression=zipfile.ZIP_DEFLATED):
     """The bytes of a ZIP archive holding ``entries`` (see Workspace.write_zip)."""
     buffer = io.BytesIO()
-    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+    with zipfile.ZipFile(buffer, "w", compression) as archive:
         for name, data in entries:
             archive.writestr(name, data)
     return buffer.getvalue()

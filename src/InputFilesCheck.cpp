@@ -1,0 +1,152 @@
+// The start-up check of the input folders and the unpacking of payment archives (part of Program).
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "Program.h"
+#include "platform/Console.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Regex.h"
+#include "platform/Text.h"
+#include "platform/ZipArchive.h"
+
+namespace {
+
+// Seller numbers in order of first occurrence, each once.
+class SellerNumbers {
+public:
+    void Add(std::string number) {
+        if (seen_.insert(number).second) ordered_.push_back(std::move(number));
+    }
+    bool Contains(const std::string& number) const { return seen_.count(number) != 0; }
+    const std::vector<std::string>& InOrder() const { return ordered_; }
+
+private:
+    std::vector<std::string> ordered_;
+    std::unordered_set<std::string> seen_;
+};
+
+// The first capture group of `pattern` in each file name without its extension.
+SellerNumbers CollectSellerNumbers(const std::vector<FileSystem::FileEntry>& files, std::string_view extension,
+                                   const Regex& pattern) {
+    SellerNumbers numbers;
+    for (const FileSystem::FileEntry& file : files) {
+        std::string_view stem(file.Name);
+        stem.remove_suffix(extension.size());
+        if (auto match = pattern.FirstMatch(stem)) numbers.Add((*match)[1]);
+    }
+    return numbers;
+}
+
+// Logs an unexpected error of the check and gives the one the user sees in its place.
+Error ExtractIdFailure(const std::exception& error) {
+    Program::LogException(error, "ExtractId");
+    return Error("Failed to extract ID from input files.", std::current_exception());
+}
+
+// The name an archive entry is written under: the part after the last "/" or "\".
+std::string BareFileName(const std::string& entryName) {
+    size_t separator = entryName.find_last_of("/\\");
+    return separator == std::string::npos ? entryName : entryName.substr(separator + 1);
+}
+
+// Writes the workbooks of one archive into `folder`. Raises on the first failure.
+void ExtractWorkbooks(const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
+    Console& console = Console::Current();
+    ZipArchive archive(archivePath);
+    const std::vector<ZipArchive::Entry>& entries = archive.Entries();
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const ZipArchive::Entry& entry = entries[index];
+        if (entry.Name.ends_with('/') || !Text::EndsWithAsciiCaseBlind(entry.Name, ".xlsx")) continue;
+        // Never a path from the archive: only the bare name, directly in the folder. (A name ending
+        // in ".xlsx" is never empty, "." or "..".)
+        std::string name = BareFileName(entry.Name);
+        std::filesystem::path target = folder / name;
+        if (std::optional<uint64_t> size = FileSystem::FileSize(target)) {
+            if (*size == entry.UncompressedSize) {
+                console.WriteLine("Skipping existing file: " + name);
+                continue;
+            }
+            // The extraction replaces the old file by rename, so a failed extraction keeps it.
+            console.WriteLine("Deleting old file: " + name);
+        }
+        archive.ExtractTo(index, target);
+        console.WriteLine("Extracted: " + name);
+    }
+}
+
+}  // namespace
+
+bool Program::ValidateInputFiles() {
+    Console& console = Console::Current();
+    try {
+        ExtractInputFiles(true);
+        console.WriteLine("Input files validated successfully.");
+        return true;
+    } catch (const std::exception& error) {
+        LogException(error, "ValidateInputFiles");
+        console.WriteLine(std::string("Error validating input files: ") + error.what());
+        return false;
+    }
+}
+
+std::string Program::ExtractInputFiles(bool extractZips) {
+    static const Regex PaymentsNumber(R"(^(\d+)_)");
+    static const Regex OrdersNumber(R"(_(\d+)(?:\s*\([^)]*\))*$)");
+    Console& console = Console::Current();
+    std::vector<FileSystem::FileEntry> orderFiles;
+    std::vector<FileSystem::FileEntry> paymentFiles;
+    std::filesystem::path paymentsFolder;
+    try {
+        std::filesystem::path base = FileSystem::BaseDirectory();
+        std::filesystem::path ordersFolder = base / "Input" / "Order Files";
+        paymentsFolder = base / "Input" / "Payment Files";
+        for (const std::filesystem::path& folder : {ordersFolder, paymentsFolder}) {
+            if (FileSystem::CreateDirectories(folder)) console.WriteLine("Created directory: " + folder.string());
+        }
+        orderFiles = FileSystem::ListFiles(ordersFolder, ".csv");
+    } catch (const std::exception& error) {
+        throw ExtractIdFailure(error);
+    }
+    if (orderFiles.empty()) throw InvalidOperationException("No order files found in Input/Order Files directory.");
+
+    try {
+        if (extractZips) ExtractZipFiles(paymentsFolder.string());
+        paymentFiles = FileSystem::ListFiles(paymentsFolder, ".xlsx");
+    } catch (const std::exception& error) {
+        throw ExtractIdFailure(error);
+    }
+    if (paymentFiles.empty()) throw InvalidOperationException("No payment files found in Input/Payment Files directory.");
+
+    SellerNumbers paymentNumbers = CollectSellerNumbers(paymentFiles, ".xlsx", PaymentsNumber);
+    SellerNumbers orderNumbers = CollectSellerNumbers(orderFiles, ".csv", OrdersNumber);
+    for (const std::string& number : paymentNumbers.InOrder()) {
+        if (orderNumbers.Contains(number)) return number;
+    }
+    throw InvalidOperationException("No match found between order and payment files.");
+}
+
+void Program::ExtractZipFiles(const std::string& paymentsFolder) {
+    Console& console = Console::Current();
+    if (!FileSystem::DirectoryExists(paymentsFolder)) return;
+    for (const FileSystem::FileEntry& archive : FileSystem::ListFiles(paymentsFolder, ".zip")) {
+        console.WriteLine("Found ZIP file: " + archive.Name);
+        try {
+            ExtractWorkbooks(archive.Path, paymentsFolder);
+        } catch (const std::exception& error) {
+            // Kept: some of its workbooks may not be in the folder yet.
+            console.WriteLine("Error extracting " + archive.Name + ": " + error.what());
+            continue;
+        }
+        try {
+            FileSystem::DeleteFile(archive.Path);
+            console.WriteLine("Deleted ZIP file: " + archive.Name);
+        } catch (const std::exception& error) {
+            console.WriteLine("Error deleting ZIP file " + archive.Name + ": " + error.what());
+        }
+    }
+}

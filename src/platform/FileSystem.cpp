@@ -1,0 +1,174 @@
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Error.h"
+#include "platform/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace FileSystem {
+
+namespace {
+
+fs::path& BaseDirectoryOverride() {
+    static fs::path folder;
+    return folder;
+}
+
+[[noreturn]] void Fail(const std::string& action, const fs::path& path, int error) {
+    throw IOException(action + " '" + path.string() + "': " + std::strerror(error));
+}
+
+[[noreturn]] void Fail(const std::string& action, const fs::path& path, const std::error_code& error) {
+    throw IOException(action + " '" + path.string() + "': " + error.message());
+}
+
+// Milliseconds between 0001-01-01 and 1970-01-01.
+constexpr int64_t UnixEpochMilliseconds = 62135596800000;
+
+DateTime ToDateTime(fs::file_time_type time) {
+    auto systemTime = fs::file_time_type::clock::to_sys(time);
+    auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(systemTime.time_since_epoch());
+    return DateTime::FromTotalMilliseconds(UnixEpochMilliseconds + sinceEpoch.count());
+}
+
+// Closes a descriptor on every path out of a scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    // Closes now, reporting the outcome (a delayed write error shows up here).
+    bool Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+void WriteAll(int fd, std::string_view text, const fs::path& file) {
+    while (!text.empty()) {
+        ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail("Cannot write to", file, errno);
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+// The permissions a new file gets: those of the file it replaces, or the usual ones for a new file.
+mode_t PermissionsFor(const fs::path& target) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+fs::path BaseDirectory() {
+    if (!BaseDirectoryOverride().empty()) return BaseDirectoryOverride();
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error) Fail("Cannot find the program's folder from", "/proc/self/exe", error);
+    return executable.parent_path();
+}
+
+void SetBaseDirectory(const fs::path& folder) { BaseDirectoryOverride() = folder; }
+
+std::vector<FileEntry> ListFiles(const fs::path& folder, std::string_view extension) {
+    std::vector<FileEntry> files;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) Fail("Cannot list the folder", folder, error);
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        std::string name = entry.path().filename().string();
+        std::error_code entryError;
+        if (!Text::EndsWithAsciiCaseBlind(name, extension) || !entry.is_regular_file(entryError)) continue;
+        FileEntry file;
+        file.Path = entry.path();
+        file.Name = std::move(name);
+        file.Size = entry.file_size(entryError);
+        if (entryError) continue;  // vanished or unreadable since the listing began
+        file.LastWriteTimeUtc = ToDateTime(entry.last_write_time(entryError));
+        if (entryError) continue;
+        files.push_back(std::move(file));
+    }
+    if (error) Fail("Cannot list the folder", folder, error);
+    // Byte order of UTF-8 names is code point order.
+    std::sort(files.begin(), files.end(), [](const FileEntry& a, const FileEntry& b) { return a.Name < b.Name; });
+    return files;
+}
+
+bool CreateDirectories(const fs::path& folder) {
+    std::error_code error;
+    bool created = fs::create_directories(folder, error);
+    if (error) Fail("Cannot create the folder", folder, error);
+    return created;
+}
+
+bool DirectoryExists(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error);
+}
+
+std::optional<uint64_t> FileSize(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        Fail("Cannot examine", file, errno);
+    }
+    if (!S_ISREG(status.st_mode)) throw IOException("'" + file.string() + "' is not a file");
+    return static_cast<uint64_t>(status.st_size);
+}
+
+void DeleteFile(const fs::path& file) {
+    if (::unlink(file.c_str()) != 0) Fail("Cannot delete", file, errno);
+}
+
+void WriteAtomically(const fs::path& target, const std::function<void(const fs::path& temporaryPath)>& write) {
+    // A hidden name with a random part: never taken for an input file, never a clash.
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    Descriptor file(::mkstemp(pattern.data()));
+    if (file.Get() < 0) Fail("Cannot create a temporary file beside", target, errno);
+    fs::path temporary = pattern;
+    try {
+        if (::fchmod(file.Get(), PermissionsFor(target)) != 0) Fail("Cannot set the permissions of", temporary, errno);
+        write(temporary);
+        // The writer may have replaced the file it was given: make the content at that name durable.
+        Descriptor written(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
+        if (written.Get() < 0 || ::fsync(written.Get()) != 0) Fail("Cannot write", temporary, errno);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) Fail("Cannot replace", target, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // Make the rename itself durable; the new file is in place either way.
+    Descriptor folder(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) ::fsync(folder.Get());
+}
+
+void AppendText(const fs::path& file, std::string_view text) {
+    Descriptor log(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    if (log.Get() < 0) Fail("Cannot open", file, errno);
+    WriteAll(log.Get(), text, file);
+    if (!log.Close()) Fail("Cannot write to", file, errno);
+}
+
+}  // namespace FileSystem

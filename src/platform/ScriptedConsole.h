@@ -1,0 +1,36 @@
+#pragma once
+// A console for tests: input comes from a script, output is collected. It reads and echoes like
+// the process console on a pipe. Install it with Console::SetCurrent.
+#include <string>
+
+#include "platform/Console.h"
+#include "platform/ConsoleInput.h"
+
+class ScriptedConsole : public Console {
+public:
+    // Thrown where the process console would end the program (end of input at a key wait). Not a
+    // std::exception, so no handler of the program catches it.
+    struct ProgramEnded {};
+
+    // `clearMarker` is appended to the output for every screen clearing (nothing by default, as on
+    // a pipe).
+    explicit ScriptedConsole(std::string input, std::string clearMarker = {});
+    ScriptedConsole(const ScriptedConsole&) = delete;
+    ScriptedConsole& operator=(const ScriptedConsole&) = delete;
+
+    void Clear() override;
+    void Write(std::string_view text) override;
+    std::optional<std::string> ReadLine() override;
+    void WaitForKey() override;
+    [[noreturn]] void EndProgram() override;
+
+    // Everything written so far, key echoes included.
+    const std::string& Output() const { return output_; }
+
+private:
+    std::string script_;
+    size_t scriptPosition_ = 0;
+    ConsoleInput input_;
+    std::string clearMarker_;
+    std::string output_;
+};

@@ -1,0 +1,133 @@
+#include "platform/StdConsole.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+size_t ReadStandardInput(char* buffer, size_t size) {
+    for (;;) {
+        ssize_t count = ::read(STDIN_FILENO, buffer, size);
+        if (count >= 0) return static_cast<size_t>(count);
+        if (errno != EINTR) return 0;  // an unreadable input is treated as ended
+    }
+}
+
+// Raw mode for one key read. The saved settings live in static storage so that a signal handler
+// can restore the terminal before the signal takes its default effect.
+termios savedSettings;
+volatile sig_atomic_t rawModeActive = 0;
+constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+struct sigaction previousActions[sizeof HandledSignals / sizeof HandledSignals[0]];
+
+termios RawSettings() {
+    termios raw = savedSettings;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+void OnSignal(int signal);
+
+void SetAction(int signal, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    // The handler raises the signal again and must receive it at once, not after returning.
+    action.sa_flags = SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, previous);
+}
+
+// Restores the terminal and lets the signal take its default effect. Only a stop signal returns
+// here, once the process is continued: then the key read goes on in raw mode.
+void OnSignal(int signal) {
+    int savedErrno = errno;
+    if (rawModeActive) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+    SetAction(signal, SIG_DFL, nullptr);
+    raise(signal);
+    if (rawModeActive) {
+        termios raw = RawSettings();
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    SetAction(signal, OnSignal, nullptr);
+    errno = savedErrno;
+}
+
+class RawModeScope {
+public:
+    RawModeScope() {
+        if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
+        for (size_t i = 0; i < std::size(HandledSignals); ++i) SetAction(HandledSignals[i], OnSignal, &previousActions[i]);
+        termios raw = RawSettings();
+        rawModeActive = 1;
+        active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+        if (!active_) Restore();
+    }
+    ~RawModeScope() {
+        if (active_) Restore();
+    }
+    RawModeScope(const RawModeScope&) = delete;
+    RawModeScope& operator=(const RawModeScope&) = delete;
+
+private:
+    static void Restore() {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+        rawModeActive = 0;
+        for (size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &previousActions[i], nullptr);
+    }
+    bool active_ = false;
+};
+
+bool IsControlKey(std::string_view key) {
+    unsigned char first = static_cast<unsigned char>(key[0]);
+    return key.size() == 1 && (first < 0x20 || first == 0x7F);
+}
+
+}  // namespace
+
+StdConsole::StdConsole()
+    : input_(ReadStandardInput),
+      inputIsTerminal_(isatty(STDIN_FILENO) == 1),
+      outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {
+    // A reader that went away must not end the program with a signal (the exit status is always 0).
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void StdConsole::Clear() {
+    if (outputIsTerminal_) Write("\x1b[H\x1b[2J\x1b[3J");
+}
+
+void StdConsole::Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+std::optional<std::string> StdConsole::ReadLine() {
+    std::fflush(stdout);
+    return input_.ReadLine();
+}
+
+std::optional<std::string> StdConsole::ReadTerminalKey() {
+    RawModeScope raw;
+    std::optional<std::string> key = input_.ReadCodePoint();
+    // The other bytes of a key that sends a sequence (arrows, function keys) belong to the same press.
+    input_.DiscardBuffered();
+    return key;
+}
+
+void StdConsole::WaitForKey() {
+    std::fflush(stdout);
+    std::optional<std::string> key = inputIsTerminal_ ? ReadTerminalKey() : input_.ReadCodePoint();
+    if (!key) EndProgram();
+    std::string_view echo = ConsoleInput::EchoOf(*key);
+    if (inputIsTerminal_ && echo != "\n" && IsControlKey(echo)) return;
+    Write(echo);
+    std::fflush(stdout);
+}
+
+void StdConsole::EndProgram() {
+    std::fflush(stdout);
+    std::exit(0);
+}

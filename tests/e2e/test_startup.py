@@ -1,0 +1,160 @@
+"""The start-up check: input folders, seller numbers and the unpacking of payment archives."""
+
+import re
+import unittest
+import zipfile
+
+from harness import EXIT, MENU, VALIDATED, TranscriptTestCase, workbook_bytes, zip_bytes
+
+STAMP = r"\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] "
+PAYMENTS = "Input/Payment Files"
+FAILED_EXIT = "Press any key to exit.\n"
+
+
+def workbook(label):
+    """A small statement workbook; the label makes contents (and sizes) differ."""
+    return workbook_bytes({"Order Payments": [["Sub Order No", "Note"], ["1", label]]})
+
+
+class StartupTest(TranscriptTestCase):
+    def with_orders(self):
+        ws = self.workspace()
+        ws.write_text("Input/Order Files/Orders_111.csv", "Sub Order No,SKU\n")
+        return ws
+
+    def test_first_start_in_an_empty_folder(self):
+        ws = self.workspace()
+        result = ws.run("k")
+        self.assertTranscript(result,
+                              f"Created directory: {ws.path('Input/Order Files')}\n"
+                              f"Created directory: {ws.path(PAYMENTS)}\n"
+                              "Error validating input files: No order files found in Input/Order Files directory.\n"
+                              + FAILED_EXIT + "k")
+        self.assertEqual(ws.files("Input"), ["Order Files", "Payment Files"])
+        self.assertRegex(ws.read_text("Auth/log.txt"),
+                         "^" + STAMP + r"\[ValidateInputFiles\] InvalidOperationException: "
+                         r"No order files found in Input/Order Files directory\.\n\n\n$")
+
+    def test_failed_check_messages(self):
+        cases = [
+            ("Orders_111.csv", [], "No payment files found in Input/Payment Files directory."),
+            ("Orders_111.csv", ["111_notes.txt", "111_old.xls"], "No payment files found in Input/Payment Files directory."),
+            ("Orders_123456 copy.csv", ["123456_x.xlsx"], "No match found between order and payment files."),
+            ("Orders_111.csv", ["Payments_111.xlsx"], "No match found between order and payment files."),
+        ]
+        for orders, payments, message in cases:
+            with self.subTest(orders=orders, payments=payments):
+                ws = self.workspace()
+                ws.write_text("Input/Order Files/" + orders, "")
+                ws.path(PAYMENTS).mkdir()
+                for name in payments:
+                    ws.write_bytes(f"{PAYMENTS}/{name}", workbook(name))
+                self.assertTranscript(ws.run("k"), f"Error validating input files: {message}\n" + FAILED_EXIT + "k")
+
+    def test_seller_number_with_copy_marks_matches(self):
+        ws = self.workspace()
+        ws.write_text("Input/Order Files/Orders_123456 (1).csv", "")
+        ws.write_bytes(f"{PAYMENTS}/123456_x.xlsx", workbook("a"))
+        self.assertTranscript(ws.run("3\nq"), VALIDATED + MENU + EXIT + "q")
+
+    def test_archive_workbooks_are_unpacked_flat_and_the_archive_deleted(self):
+        ws = self.with_orders()
+        first, second = workbook("first"), workbook("second")
+        ws.write_zip(f"{PAYMENTS}/statements.zip", [
+            ("2024/", b""),
+            ("2024/111_jan.xlsx", first),
+            ("2024/deep/111_feb.XLSX", second),
+            ("readme.txt", b"not a workbook"),
+            ("2024/111_old.xlsx.bak", b"neither"),
+        ])
+        self.assertTranscript(ws.run("3\nq"),
+                              "Found ZIP file: statements.zip\n"
+                              "Extracted: 111_jan.xlsx\n"
+                              "Extracted: 111_feb.XLSX\n"
+                              "Deleted ZIP file: statements.zip\n"
+                              + VALIDATED + MENU + EXIT + "q")
+        self.assertEqual(ws.files(PAYMENTS), ["111_feb.XLSX", "111_jan.xlsx"])
+        self.assertEqual(ws.path(PAYMENTS, "111_jan.xlsx").read_bytes(), first)
+        self.assertEqual(ws.path(PAYMENTS, "111_feb.XLSX").read_bytes(), second)
+
+    def test_unpacking_again_skips_same_sizes_and_replaces_others(self):
+        ws = self.with_orders()
+        same, old, new = workbook("same"), workbook("old"), workbook("a newer and longer text")
+        ws.write_bytes(f"{PAYMENTS}/111_same.xlsx", same)
+        ws.write_bytes(f"{PAYMENTS}/111_changed.xlsx", old)
+        ws.write_zip(f"{PAYMENTS}/again.zip", [("111_same.xlsx", same), ("x/111_changed.xlsx", new)])
+        self.assertTranscript(ws.run("3\nq"),
+                              "Found ZIP file: again.zip\n"
+                              "Skipping existing file: 111_same.xlsx\n"
+                              "Deleting old file: 111_changed.xlsx\n"
+                              "Extracted: 111_changed.xlsx\n"
+                              "Deleted ZIP file: again.zip\n"
+                              + VALIDATED + MENU + EXIT + "q")
+        self.assertEqual(ws.path(PAYMENTS, "111_changed.xlsx").read_bytes(), new)
+
+    def test_same_name_twice_in_one_archive(self):
+        ws = self.with_orders()
+        short, longer = workbook("s"), workbook("a longer label")
+        ws.write_zip(f"{PAYMENTS}/twice.zip", [("a/111_x.xlsx", short), ("b/111_x.xlsx", longer),
+                                               ("c/111_x.xlsx", longer)])
+        self.assertTranscript(ws.run("3\nq"),
+                              "Found ZIP file: twice.zip\n"
+                              "Extracted: 111_x.xlsx\n"
+                              "Deleting old file: 111_x.xlsx\n"
+                              "Extracted: 111_x.xlsx\n"
+                              "Skipping existing file: 111_x.xlsx\n"
+                              "Deleted ZIP file: twice.zip\n"
+                              + VALIDATED + MENU + EXIT + "q")
+        self.assertEqual(ws.path(PAYMENTS, "111_x.xlsx").read_bytes(), longer)
+
+    def test_entry_paths_never_leave_the_payments_folder(self):
+        ws = self.with_orders()
+        data = workbook("escape")
+        ws.write_zip(f"{PAYMENTS}/hostile.zip", [("../../111_up.xlsx", data), ("..\\111_back.xlsx", data),
+                                                 ("/tmp/111_abs.xlsx", data)])
+        self.assertTranscript(ws.run("3\nq"),
+                              "Found ZIP file: hostile.zip\n"
+                              "Extracted: 111_up.xlsx\n"
+                              "Extracted: 111_back.xlsx\n"
+                              "Extracted: 111_abs.xlsx\n"
+                              "Deleted ZIP file: hostile.zip\n"
+                              + VALIDATED + MENU + EXIT + "q")
+        self.assertEqual(ws.files(PAYMENTS), ["111_abs.xlsx", "111_back.xlsx", "111_up.xlsx"])
+        self.assertEqual(ws.files("."), ["Input", "VendaroCalculator"])
+        self.assertEqual(ws.files("Input"), ["Order Files", "Payment Files"])
+
+    def test_failed_archives_are_kept_and_the_check_goes_on(self):
+        ws = self.with_orders()
+        good = workbook("good")
+        ws.write_bytes(f"{PAYMENTS}/a_not_a_zip.zip", b"this is not an archive")
+        # A damaged entry: the stored data of the second workbook no longer matches its checksum.
+        damaged = bytearray(zip_bytes([("111_ok.xlsx", good), ("111_bad.xlsx", b"PK-payload-" * 50)],
+                                      zipfile.ZIP_STORED))
+        position = damaged.find(b"PK-payload-")
+        damaged[position + 3] ^= 0xFF
+        ws.write_bytes(f"{PAYMENTS}/b_damaged.zip", bytes(damaged))
+        ws.write_zip(f"{PAYMENTS}/c_good.zip", [("111_good.xlsx", good)])
+        # An entry that cannot be written: a folder already has its name.
+        ws.path(PAYMENTS, "111_blocked.xlsx").mkdir()
+        ws.write_zip(f"{PAYMENTS}/d_blocked.zip", [("111_blocked.xlsx", good)])
+        result = ws.run("3\nq")
+        self.assertTranscriptMatches(result, re.escape(
+            "Found ZIP file: a_not_a_zip.zip\n"
+            "Error extracting a_not_a_zip.zip: ") + r"[^\n]+\n" + re.escape(
+            "Found ZIP file: b_damaged.zip\n"
+            "Extracted: 111_ok.xlsx\n"
+            "Error extracting b_damaged.zip: ") + r"[^\n]+\n" + re.escape(
+            "Found ZIP file: c_good.zip\n"
+            "Extracted: 111_good.xlsx\n"
+            "Deleted ZIP file: c_good.zip\n"
+            "Found ZIP file: d_blocked.zip\n"
+            "Error extracting d_blocked.zip: ") + r"[^\n]+\n" + re.escape(
+            VALIDATED + MENU + EXIT + "q"))
+        # Failed archives stay so that no workbook is lost; no half-written file is left behind.
+        self.assertEqual(ws.files(PAYMENTS), ["111_blocked.xlsx", "111_good.xlsx", "111_ok.xlsx",
+                                              "a_not_a_zip.zip", "b_damaged.zip", "d_blocked.zip"])
+        self.assertFalse(ws.path("Auth").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()

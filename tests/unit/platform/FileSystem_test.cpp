@@ -1,0 +1,115 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "TemporaryFolder.h"
+#include "platform/Error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<std::string> NamesOf(const std::vector<FileSystem::FileEntry>& files) {
+    std::vector<std::string> names;
+    for (const auto& file : files) names.push_back(file.Name);
+    return names;
+}
+}  // namespace
+
+TEST(FileSystemTest, ListFilesTakesRegularFilesAtTheTopInOrdinalOrder) {
+    TemporaryFolder folder;
+    for (const char* name : {"b.csv", "B.CSV", "a.Csv", "_x.csv", "\xC3\xA9.csv", "Z.csv", "a.csv.bak", "acsv", "sub/c.csv"}) {
+        folder.Write(name, "x");
+    }
+    fs::create_directory(folder / "dir.csv");
+    fs::create_symlink(folder / "missing", folder / "dangling.csv");
+    EXPECT_EQ(NamesOf(FileSystem::ListFiles(folder.Path(), ".csv")),
+              (std::vector<std::string>{"B.CSV", "Z.csv", "_x.csv", "a.Csv", "b.csv", "\xC3\xA9.csv"}));
+}
+
+TEST(FileSystemTest, ListFilesGivesSizeAndModificationTime) {
+    TemporaryFolder folder;
+    fs::path file = folder.Write("a.zip", "12345");
+    // 2024-06-01 18:00:30 UTC.
+    fs::last_write_time(file, fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point(std::chrono::seconds(1717264830))));
+    auto files = FileSystem::ListFiles(folder.Path(), ".zip");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].Path, file);
+    EXPECT_EQ(files[0].Size, 5u);
+    EXPECT_EQ(files[0].LastWriteTimeUtc, DateTime::FromParts(2024, 6, 1, 18, 0, 30));
+}
+
+TEST(FileSystemTest, ListFilesOfAMissingFolderIsAnIOException) {
+    TemporaryFolder folder;
+    EXPECT_THROW(FileSystem::ListFiles(folder / "missing", ".csv"), IOException);
+}
+
+TEST(FileSystemTest, CreateDirectoriesSaysWhetherItCreated) {
+    TemporaryFolder folder;
+    EXPECT_TRUE(FileSystem::CreateDirectories(folder / "Input" / "Order Files"));
+    EXPECT_TRUE(FileSystem::DirectoryExists(folder / "Input" / "Order Files"));
+    EXPECT_FALSE(FileSystem::CreateDirectories(folder / "Input" / "Order Files"));
+    folder.Write("file", "x");
+    EXPECT_THROW(FileSystem::CreateDirectories(folder / "file" / "sub"), IOException);
+}
+
+TEST(FileSystemTest, FileSizeAndDelete) {
+    TemporaryFolder folder;
+    fs::path file = folder.Write("a.xlsx", "abc");
+    EXPECT_EQ(FileSystem::FileSize(file), 3u);
+    EXPECT_EQ(FileSystem::FileSize(folder / "none.xlsx"), std::nullopt);
+    EXPECT_THROW(FileSystem::FileSize(folder.Path()), IOException);
+    FileSystem::DeleteFile(file);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_THROW(FileSystem::DeleteFile(file), IOException);
+}
+
+TEST(FileSystemTest, WriteAtomicallyReplacesTheTargetAndKeepsItsPermissions) {
+    TemporaryFolder folder;
+    fs::path target = folder.Write("list.xlsx", "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    FileSystem::WriteAtomically(target, [&](const fs::path& temporary) {
+        EXPECT_EQ(temporary.parent_path(), folder.Path());
+        EXPECT_EQ(TemporaryFolder::Read(target), "old");
+        std::ofstream(temporary, std::ios::binary | std::ios::trunc) << "new";
+    });
+    EXPECT_EQ(TemporaryFolder::Read(target), "new");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(FileSystemTest, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
+    TemporaryFolder folder;
+    fs::path target = folder.Write("list.xlsx", "old");
+    EXPECT_THROW(FileSystem::WriteAtomically(target,
+                                             [](const fs::path& temporary) {
+                                                 std::ofstream(temporary, std::ios::binary) << "half";
+                                                 throw std::runtime_error("disk full");
+                                             }),
+                 std::runtime_error);
+    EXPECT_EQ(TemporaryFolder::Read(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+
+    // A new file in a folder that does not exist: nothing is created.
+    EXPECT_THROW(FileSystem::WriteAtomically(folder / "missing" / "x.xlsx", [](const fs::path&) {}), IOException);
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST(FileSystemTest, AppendTextCreatesThenAppends) {
+    TemporaryFolder folder;
+    fs::path log = folder / "log.txt";
+    FileSystem::AppendText(log, "one\n");
+    FileSystem::AppendText(log, "two\n");
+    EXPECT_EQ(TemporaryFolder::Read(log), "one\ntwo\n");
+    EXPECT_THROW(FileSystem::AppendText(folder / "missing" / "log.txt", "x"), IOException);
+}
+
+TEST(FileSystemTest, BaseDirectoryIsTheExecutablesFolderUnlessSet) {
+    EXPECT_EQ(FileSystem::BaseDirectory(), fs::read_symlink("/proc/self/exe").parent_path());
+    FileSystem::SetBaseDirectory("/tmp/elsewhere");
+    EXPECT_EQ(FileSystem::BaseDirectory(), fs::path("/tmp/elsewhere"));
+    FileSystem::SetBaseDirectory({});
+    EXPECT_EQ(FileSystem::BaseDirectory(), fs::read_symlink("/proc/self/exe").parent_path());
+}
