@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "Program.h"
-#include "TemporaryFolder.h"
+#include "LogPattern.h"
+#include "TestFiles.h"
+#include "platform/xlsx/TemporaryFolder.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/ScriptedConsole.h"
@@ -25,7 +26,7 @@ protected:
     }
 
     void AddFiles(const std::string& folder, const std::vector<std::string>& names) {
-        for (const std::string& name : names) base_.Write(fs::path("Input") / folder / name, "x");
+        for (const std::string& name : names) TestFiles::Write(base_.Path() / "Input" / folder / name, "x");
     }
 
     // The seller number, or the message of the error.
@@ -75,7 +76,7 @@ TEST_F(InputFilesCheckTest, FirstCommonSellerNumberInPaymentsListingOrder) {
 }
 
 TEST_F(InputFilesCheckTest, MissingOrdersFailBeforeArchivesAreTouched) {
-    base_.Write("Input/Payment Files/111_a.zip", "not looked at");
+    TestFiles::Write(base_ / "Input/Payment Files/111_a.zip", "not looked at");
     EXPECT_EQ(Outcome(), "No order files found in Input/Order Files directory.");
     EXPECT_EQ(console_.Output(), "Created directory: " + (base_ / "Input/Order Files").string() + "\n");
     EXPECT_TRUE(fs::exists(base_ / "Input/Payment Files/111_a.zip"));
@@ -95,13 +96,13 @@ TEST_F(InputFilesCheckTest, MissingOrdersFailBeforeArchivesAreTouched) {
 }
 
 TEST_F(InputFilesCheckTest, UnexpectedFailureIsLoggedTwiceAndReplaced) {
-    base_.Write("Input/Order Files", "a file where the folder should be");
+    TestFiles::Write(base_ / "Input/Order Files", "a file where the folder should be");
     EXPECT_FALSE(Program::ValidateInputFiles());
     EXPECT_EQ(console_.Output(), "Error validating input files: Failed to extract ID from input files.\n");
-    std::string log = TemporaryFolder::Read(base_ / "Auth" / "log.txt");
-    const std::string stamp = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] )";
-    EXPECT_TRUE(std::regex_match(log, std::regex(stamp + R"(\[ExtractId\] IOException: [^\n]*Order Files[^\n]*\n\n\n)" +
-                                                 stamp + R"(\[ValidateInputFiles\] Error: Failed to extract ID from input files.\n\n\n)")))
+    std::string log = TestFiles::Read(base_ / "Auth" / "log.txt");
+    EXPECT_TRUE(LogPattern::MatchesWhole(
+        log, LogPattern::Stamp + R"(\[ExtractId\] IOException: [^\n]*Order Files[^\n]*\n\n\n)" + LogPattern::Stamp +
+                 R"(\[ValidateInputFiles\] Error: Failed to extract ID from input files\.\n\n\n)"))
         << log;
 
     try {

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "Program.h"
-#include "TemporaryFolder.h"
+#include "LogPattern.h"
+#include "TestFiles.h"
+#include "platform/xlsx/TemporaryFolder.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/ScriptedConsole.h"
@@ -18,12 +19,10 @@ protected:
     ProgramLogTest() { FileSystem::SetBaseDirectory(base_.Path()); }
     ~ProgramLogTest() override { FileSystem::SetBaseDirectory({}); }
 
-    std::string Log() const { return TemporaryFolder::Read(base_ / "Auth" / "log.txt"); }
+    std::string Log() const { return TestFiles::Read(base_ / "Auth" / "log.txt"); }
 
     TemporaryFolder base_;
 };
-
-const std::string Stamp = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] )";
 
 }  // namespace
 
@@ -31,14 +30,15 @@ TEST_F(ProgramLogTest, EntriesAreAppendedWithTypeNameMessageAndEmptyStackTrace) 
     Program::LogException(IOException("Caf\xC3\xA9 file is locked"), "Main");
     Program::LogException(std::runtime_error("two\nlines"), "ValidateInputFiles");
     Program::LogException(fs::filesystem_error("gone", std::make_error_code(std::errc::io_error)), "ExtractId");
-    EXPECT_TRUE(std::regex_match(Log(), std::regex(Stamp + R"(\[Main\] IOException: Caf\xC3\xA9 file is locked\n\n\n)" +
-                                                   Stamp + R"(\[ValidateInputFiles\] runtime_error: two\nlines\n\n\n)" +
-                                                   Stamp + R"(\[ExtractId\] filesystem_error: [^\n]*gone[^\n]*\n\n\n)")))
+    EXPECT_TRUE(LogPattern::MatchesWhole(
+        Log(), LogPattern::Stamp + R"(\[Main\] IOException: Caf\x{E9} file is locked\n\n\n)" +
+                   LogPattern::Stamp + R"(\[ValidateInputFiles\] runtime_error: two\nlines\n\n\n)" +
+                   LogPattern::Stamp + R"(\[ExtractId\] filesystem_error: [^\n]*gone[^\n]*\n\n\n)"))
         << Log();
 }
 
 TEST_F(ProgramLogTest, UnwritableLogIsReportedOnStandardErrorOnly) {
-    base_.Write("Auth", "a file where the folder should be");
+    TestFiles::Write(base_ / "Auth", "a file where the folder should be");
     testing::internal::CaptureStderr();
     Program::LogException(InvalidDataException("damaged"), "Main");
     std::string reported = testing::internal::GetCapturedStderr();
@@ -68,19 +68,19 @@ const std::string Menu =
 }  // namespace
 
 TEST_F(ProgramLogTest, ErrorEscapingTheMenuIsLoggedShownAndEndsAfterOneKey) {
-    base_.Write("Input/Order Files/Orders_5.csv", "");
-    base_.Write("Input/Payment Files/5_pay.xlsx", "");
+    TestFiles::Write(base_ / "Input/Order Files/Orders_5.csv", "");
+    TestFiles::Write(base_ / "Input/Payment Files/5_pay.xlsx", "");
     FailingConsole console("k1");
     ConsoleScope scope(console);
     EXPECT_EQ(Program::Main(), 0);
     EXPECT_EQ(console.Output(), "Input files validated successfully.\n" + Menu +
                                     "An unexpected error occurred: The console is gone.\n\nPress any key to exit.\nk");
-    EXPECT_TRUE(std::regex_match(Log(), std::regex(Stamp + R"(\[Main\] IOException: The console is gone.\n\n\n)"))) << Log();
+    EXPECT_TRUE(LogPattern::MatchesWhole(Log(), LogPattern::Stamp + R"(\[Main\] IOException: The console is gone\.\n\n\n)")) << Log();
 }
 
 TEST_F(ProgramLogTest, ScreenIsClearedOnlyAfterTheContinueKey) {
-    base_.Write("Input/Order Files/Orders_5.csv", "");
-    base_.Write("Input/Payment Files/5_pay.xlsx", "");
+    TestFiles::Write(base_ / "Input/Order Files/Orders_5.csv", "");
+    TestFiles::Write(base_ / "Input/Payment Files/5_pay.xlsx", "");
     ScriptedConsole console("x\nab", "<clear>");
     ConsoleScope scope(console);
     // End of input at the menu is an invalid option; end of input at its key wait ends the program.

@@ -5,7 +5,8 @@
 
 #include <stdexcept>
 
-#include "TemporaryFolder.h"
+#include "TestFiles.h"
+#include "platform/xlsx/TemporaryFolder.h"
 #include "platform/Error.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ std::vector<std::string> NamesOf(const std::vector<FileSystem::FileEntry>& files
 TEST(FileSystemTest, ListFilesTakesRegularFilesAtTheTopInOrdinalOrder) {
     TemporaryFolder folder;
     for (const char* name : {"b.csv", "B.CSV", "a.Csv", "_x.csv", "\xC3\xA9.csv", "Z.csv", "a.csv.bak", "acsv", "sub/c.csv"}) {
-        folder.Write(name, "x");
+        TestFiles::Write(folder / name, "x");
     }
     fs::create_directory(folder / "dir.csv");
     fs::create_symlink(folder / "missing", folder / "dangling.csv");
@@ -31,7 +32,7 @@ TEST(FileSystemTest, ListFilesTakesRegularFilesAtTheTopInOrdinalOrder) {
 
 TEST(FileSystemTest, ListFilesGivesSizeAndModificationTime) {
     TemporaryFolder folder;
-    fs::path file = folder.Write("a.zip", "12345");
+    fs::path file = TestFiles::Write(folder / "a.zip", "12345");
     // 2024-06-01 18:00:30 UTC.
     fs::last_write_time(file, fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point(std::chrono::seconds(1717264830))));
     auto files = FileSystem::ListFiles(folder.Path(), ".zip");
@@ -51,13 +52,13 @@ TEST(FileSystemTest, CreateDirectoriesSaysWhetherItCreated) {
     EXPECT_TRUE(FileSystem::CreateDirectories(folder / "Input" / "Order Files"));
     EXPECT_TRUE(FileSystem::DirectoryExists(folder / "Input" / "Order Files"));
     EXPECT_FALSE(FileSystem::CreateDirectories(folder / "Input" / "Order Files"));
-    folder.Write("file", "x");
+    TestFiles::Write(folder / "file", "x");
     EXPECT_THROW(FileSystem::CreateDirectories(folder / "file" / "sub"), IOException);
 }
 
 TEST(FileSystemTest, FileSizeAndDelete) {
     TemporaryFolder folder;
-    fs::path file = folder.Write("a.xlsx", "abc");
+    fs::path file = TestFiles::Write(folder / "a.xlsx", "abc");
     EXPECT_EQ(FileSystem::FileSize(file), 3u);
     EXPECT_EQ(FileSystem::FileSize(folder / "none.xlsx"), std::nullopt);
     EXPECT_THROW(FileSystem::FileSize(folder.Path()), IOException);
@@ -68,28 +69,28 @@ TEST(FileSystemTest, FileSizeAndDelete) {
 
 TEST(FileSystemTest, WriteAtomicallyReplacesTheTargetAndKeepsItsPermissions) {
     TemporaryFolder folder;
-    fs::path target = folder.Write("list.xlsx", "old");
+    fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     FileSystem::WriteAtomically(target, [&](const fs::path& temporary) {
         EXPECT_EQ(temporary.parent_path(), folder.Path());
-        EXPECT_EQ(TemporaryFolder::Read(target), "old");
+        EXPECT_EQ(TestFiles::Read(target), "old");
         std::ofstream(temporary, std::ios::binary | std::ios::trunc) << "new";
     });
-    EXPECT_EQ(TemporaryFolder::Read(target), "new");
+    EXPECT_EQ(TestFiles::Read(target), "new");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
 TEST(FileSystemTest, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
     TemporaryFolder folder;
-    fs::path target = folder.Write("list.xlsx", "old");
+    fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
     EXPECT_THROW(FileSystem::WriteAtomically(target,
                                              [](const fs::path& temporary) {
                                                  std::ofstream(temporary, std::ios::binary) << "half";
                                                  throw std::runtime_error("disk full");
                                              }),
                  std::runtime_error);
-    EXPECT_EQ(TemporaryFolder::Read(target), "old");
+    EXPECT_EQ(TestFiles::Read(target), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 
     // A new file in a folder that does not exist: nothing is created.
@@ -102,7 +103,7 @@ TEST(FileSystemTest, AppendTextCreatesThenAppends) {
     fs::path log = folder / "log.txt";
     FileSystem::AppendText(log, "one\n");
     FileSystem::AppendText(log, "two\n");
-    EXPECT_EQ(TemporaryFolder::Read(log), "one\ntwo\n");
+    EXPECT_EQ(TestFiles::Read(log), "one\ntwo\n");
     EXPECT_THROW(FileSystem::AppendText(folder / "missing" / "log.txt", "x"), IOException);
 }
 
