@@ -1,12 +1,9 @@
 #include "platform/xlsx/Workbook.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <system_error>
 
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/xlsx/CaseBlindText.h"
 #include "platform/xlsx/Styles.h"
 #include "platform/xlsx/XmlEscape.h"
@@ -39,13 +36,6 @@ void RequireValidSheetName(const std::string& name) {
     else if (name.find_first_of(":\\/?*[]") != std::string::npos) problem = "it holds one of : \\ / ? * [ ]";
     else if (name.front() == '\'' || name.back() == '\'') problem = "it begins or ends with an apostrophe";
     if (!problem.empty()) throw ArgumentException("'" + name + "' cannot name a worksheet: " + problem + ".");
-}
-
-// A name beside `target` that no other writer uses at the same time.
-std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    return target.parent_path() /
-           ("." + target.filename().string() + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp");
 }
 
 }  // namespace
@@ -81,22 +71,8 @@ void Workbook::Save(const std::filesystem::path& path) {
     for (const auto& sheet : sheets_) {
         for (const auto& table : sheet->PivotTables()) table->Validate();
     }
-    const std::filesystem::path folder = path.parent_path();
-    std::error_code error;
-    if (!folder.empty()) std::filesystem::create_directories(folder, error);
-    if (error) throw IOException("Could not create the folder '" + folder.string() + "': " + error.message() + ".");
-
-    const std::filesystem::path temporary = TemporaryPathBeside(path);
-    try {
-        WritePackage(temporary);
-        std::filesystem::rename(temporary, path);
-    } catch (const std::filesystem::filesystem_error& failure) {
-        std::filesystem::remove(temporary, error);
-        throw IOException("Could not replace the file '" + path.string() + "': " + failure.code().message() + ".");
-    } catch (...) {
-        std::filesystem::remove(temporary, error);
-        throw;
-    }
+    if (!path.parent_path().empty()) FileSystem::CreateDirectories(path.parent_path());
+    FileSystem::WriteAtomically(path, [&](const std::filesystem::path& temporary) { WritePackage(temporary); });
 }
 
 void Workbook::WritePackage(const std::filesystem::path& file) const {

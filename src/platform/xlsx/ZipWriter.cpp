@@ -1,6 +1,5 @@
 #include "platform/xlsx/ZipWriter.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 #include <limits>
@@ -161,8 +160,7 @@ void ZipWriter::Finish() {
     EmitLittleEndian(directorySize, 4);
     EmitLittleEndian(directoryOffset, 4);
     EmitLittleEndian(0, 2);  // comment length
-    // On disk before the caller renames the file into place.
-    if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) failed_ = true;
+    if (std::fflush(file_) != 0) failed_ = true;
     Check();
     const int closed = std::fclose(file_);
     file_ = nullptr;
