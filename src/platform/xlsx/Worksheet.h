@@ -68,6 +68,8 @@ public:
     // The highest column number holding a cell so far (0 when none).
     uint32_t LastColumn() const { return lastColumn_; }
 
+    // For the workbook: the cache that watches this sheet, the end of the data, the sheet's part.
+
     // Lets `cache` see every cell of this sheet as its row is completed.
     // Raises InvalidOperationException when a row is already completed.
     void AttachPivotCache(PivotCache& cache);

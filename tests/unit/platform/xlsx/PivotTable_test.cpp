@@ -198,7 +198,7 @@ TEST_F(PivotTableTest, MissingCellsAndSkippedRowsAreBlankItems) {
     Xlsx::PivotCache& cache = book.AddPivotCache(sheet);
     sheet.SetText(1, 1, "Status");
     sheet.SetText(1, 2, "Value");
-    sheet.SetText(2, 1, "A");
+    sheet.SetText(2, 1, "A\tB\nC");  // tab and line feed survive in an attribute only as references
     sheet.SetNumber(3, 2, 5);   // no status
     sheet.SetText(5, 1, "B");   // row 4 skipped
     sheet.SetNumber(5, 2, 1.5);
@@ -211,7 +211,7 @@ TEST_F(PivotTableTest, MissingCellsAndSkippedRowsAreBlankItems) {
     // The blank sorts last; a field with the automatic subtotal ends with a "default" item.
     EXPECT_NE(package.Part("xl/pivotTables/pivotTable1.xml").find("<items count=\"4\"><item x=\"0\"/><item x=\"2\"/><item x=\"1\"/><item t=\"default\"/></items>"),
               std::string::npos);
-    EXPECT_NE(definition.find("<sharedItems containsBlank=\"1\" count=\"3\"><s v=\"A\"/><m/><s v=\"B\"/></sharedItems>"), std::string::npos) << definition;
+    EXPECT_NE(definition.find("<sharedItems containsBlank=\"1\" count=\"3\"><s v=\"A&#9;B&#10;C\"/><m/><s v=\"B\"/></sharedItems>"), std::string::npos) << definition;
     EXPECT_NE(definition.find("containsString=\"0\" containsNumber=\"1\" minValue=\"1.5\" maxValue=\"5\" containsBlank=\"1\"/>"), std::string::npos) << definition;
 }
 
