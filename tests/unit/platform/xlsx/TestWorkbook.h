@@ -155,9 +155,9 @@ public:
             const auto replaced = overrides_.find(name);
             result.emplace_back(name, replaced != overrides_.end() ? replaced->second : content);
         }
-        for (const auto& [name, content] : overrides_) {
-            if (std::find_if(result.begin(), result.end(), [&](const auto& p) { return p.first == name; }) == result.end())
-                result.emplace_back(name, content);
+        for (const auto& added : overrides_) {
+            const auto same = [&](const auto& part) { return part.first == added.first; };
+            if (std::find_if(result.begin(), result.end(), same) == result.end()) result.push_back(added);
         }
         return result;
     }

@@ -1,0 +1,90 @@
+// FileReaderService::ReadAdsCostSheet: the "Ads Cost" sheet of a payment statement, with the date
+// taken from each charge's deduction period.
+#include "platform/Console.h"
+#include "platform/Culture.h"
+#include "platform/Regex.h"
+#include "platform/Text.h"
+#include "services/FileReaderService.h"
+#include "services/HeaderedSheetReader.h"
+
+namespace {
+
+const std::vector<std::string_view> DeductionDurationAliases = {"Deduction Duration", "DeductionDuration",
+                                                                "Duration"};
+const std::vector<std::string_view> CampaignIdAliases = {"Campaign ID", "CampaignID", "Campaign Id"};
+const std::vector<std::string_view> TotalAdsCostAliases = {"Total Ads Cost", "TotalAdsCost", "Ads Cost",
+                                                           "Total Cost"};
+
+// The title row and the header row come before the data.
+constexpr HeaderedSheetLayout AdsLayout{true, 3, "Warning: could not parse Ads Cost row: "};
+
+// The formats a whole duration text may have, tried in this order: a slash date whose first two
+// numbers could both be a month is read month first, a hyphen date day first.
+constexpr std::string_view DurationDateFormats[] = {"dd-MM-yyyy", "yyyy-MM-dd", "MM/dd/yyyy", "dd/MM/yyyy"};
+// The first date inside a longer duration text ("01-06-2024 - 07-06-2024").
+constexpr std::string_view EmbeddedDatePattern = R"(\d{1,2}[/-]\d{1,2}[/-]\d{2,4})";
+
+// `text` read by an exact pattern of "dd", "MM", "yyyy" (ASCII digits, exactly that many) and literal
+// characters; no value when it does not fit or is no calendar date.
+std::optional<DateTime> ParseExactDate(std::string_view text, std::string_view format) {
+    int day = 0, month = 0, year = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < format.size();) {
+        const char field = format[i];
+        size_t width = 1;
+        if (field == 'd' || field == 'M' || field == 'y') {
+            while (i + width < format.size() && format[i + width] == field) ++width;
+            int value = 0;
+            for (size_t k = 0; k < width; ++k, ++at) {
+                if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+                value = value * 10 + (text[at] - '0');
+            }
+            (field == 'd' ? day : field == 'M' ? month : year) = value;
+        } else if (at >= text.size() || text[at++] != field) {
+            return std::nullopt;
+        }
+        i += width;
+    }
+    if (at != text.size()) return std::nullopt;
+    return DateTime::FromParts(year, month, day);
+}
+
+std::optional<DateTime> DeductionDate(const std::optional<std::string>& duration) {
+    if (Text::IsBlank(duration)) return std::nullopt;
+    for (const std::string_view format : DurationDateFormats) {
+        if (const auto date = ParseExactDate(*duration, format)) return date;
+    }
+    static const Regex embeddedDate(EmbeddedDatePattern);
+    const auto match = embeddedDate.FirstMatch(*duration);
+    if (!match) return std::nullopt;
+    return Culture::Current().ParseDateTime(match->front());
+}
+
+}  // namespace
+
+std::vector<AdsCostRow> FileReaderService::ReadAdsCostSheet(const std::string& path) const {
+    std::vector<AdsCostRow> rows;
+    const WorkbookReader workbook(path);
+    const std::optional<size_t> sheet = workbook.FindWorksheet("Ads Cost");
+    if (!sheet) return rows;
+
+    std::optional<uint32_t> durationColumn, campaignColumn, costColumn;
+    const bool used = HeaderedSheetReader::Read(
+        workbook, *sheet, AdsLayout,
+        [&](const HeaderMap& headers) {
+            durationColumn = headers.FindColumn(DeductionDurationAliases);
+            campaignColumn = headers.FindColumn(CampaignIdAliases);
+            costColumn = headers.FindColumn(TotalAdsCostAliases);
+        },
+        [&](const SheetRow& row) {
+            AdsCostRow ads;
+            ads.DeductionDuration = CellTextInColumn(row, durationColumn);
+            ads.CampaignID = CellTextInColumn(row, campaignColumn);
+            const auto cost = CellTextInColumn(row, costColumn);
+            ads.TotalAdsCost = parser_.ParseDecimal(cost);
+            ads.DeductionDate = DeductionDate(ads.DeductionDuration);
+            rows.push_back(std::move(ads));
+        });
+    if (used) Console::Current().WriteLine("Read " + std::to_string(rows.size()) + " rows from Ads Cost sheet.");
+    return rows;
+}

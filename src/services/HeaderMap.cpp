@@ -1,0 +1,37 @@
+#include "services/HeaderMap.h"
+
+#include "platform/Text.h"
+
+HeaderMap HeaderMap::FromRow(const SheetRow& row) {
+    HeaderMap headers;
+    for (const SheetCell& cell : row.Cells) headers.Add(cell.Column, Text::Trim(row.Text(cell.Column)));
+    return headers;
+}
+
+void HeaderMap::Add(uint32_t column, std::string header) {
+    if (!header.empty()) entries_.emplace_back(column, std::move(header));
+}
+
+std::optional<uint32_t> HeaderMap::FindColumn(const std::vector<std::string_view>& aliases) const {
+    for (const auto& [column, header] : entries_) {
+        for (const std::string_view alias : aliases) {
+            if (Text::EqualsAsciiCaseBlind(header, alias)) return column;
+        }
+    }
+    for (const auto& [column, header] : entries_) {
+        for (const std::string_view alias : aliases) {
+            if (Text::ContainsAsciiCaseBlind(header, alias)) return column;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CellTextInColumn(const SheetRow& row, std::optional<uint32_t> column) {
+    if (!column) return std::nullopt;
+    return row.Text(*column);
+}
+
+std::optional<std::string> GetCellByPossibleHeaders(const SheetRow& row, const HeaderMap& headers,
+                                                    const std::vector<std::string_view>& aliases) {
+    return CellTextInColumn(row, headers.FindColumn(aliases));
+}

@@ -1,0 +1,82 @@
+// FileReaderService::ReadOrderPaymentsXlsx: the "Order Payments" sheet of a payment statement.
+#include "platform/Console.h"
+#include "services/FileReaderService.h"
+#include "services/HeaderedSheetReader.h"
+
+namespace {
+
+const std::vector<std::string_view> SubOrderNoAliases = {"Sub Order No", "SubOrderNo"};
+const std::vector<std::string_view> OrderDateAliases = {"Order Date", "OrderDate"};
+const std::vector<std::string_view> PaymentDateAliases = {"Payment Date", "PaymentDate"};
+const std::vector<std::string_view> SupplierSkuAliases = {"Supplier SKU", "SupplierSKU", "Supplier_SKU",
+                                                          "SupplierSku", "SKU"};
+const std::vector<std::string_view> LiveOrderStatusAliases = {"Live Order Status", "LiveOrderStatus"};
+const std::vector<std::string_view> RecoveryReasonAliases = {"Recovery Reason", "RecoveryReason"};
+const std::vector<std::string_view> ClaimsAliases = {"Claims", "Claim Amount", "ClaimAmount"};
+const std::vector<std::string_view> QuantityAliases = {"Quantity", "Qty", "quantity"};
+const std::vector<std::string_view> FinalSettlementAmountAliases = {"Final Settlement Amount",
+                                                                    "FinalSettlementAmount", "Final Settlement"};
+const std::vector<std::string_view> RecoveryAliases = {"Recovery", "Recovery Amount", "RecoveryAmount"};
+
+// The title row, the header row and the row below it come before the data.
+constexpr HeaderedSheetLayout PaymentsLayout{true, 4, "Warning: could not parse an XLSX payment row: "};
+
+// The column of each field, found once per sheet.
+struct PaymentColumns {
+    explicit PaymentColumns(const HeaderMap& headers)
+        : SubOrderNo(headers.FindColumn(SubOrderNoAliases)),
+          OrderDate(headers.FindColumn(OrderDateAliases)),
+          PaymentDate(headers.FindColumn(PaymentDateAliases)),
+          SupplierSKU(headers.FindColumn(SupplierSkuAliases)),
+          LiveOrderStatus(headers.FindColumn(LiveOrderStatusAliases)),
+          RecoveryReason(headers.FindColumn(RecoveryReasonAliases)),
+          Claims(headers.FindColumn(ClaimsAliases)),
+          Quantity(headers.FindColumn(QuantityAliases)),
+          FinalSettlementAmount(headers.FindColumn(FinalSettlementAmountAliases)),
+          Recovery(headers.FindColumn(RecoveryAliases)) {}
+
+    std::optional<uint32_t> SubOrderNo, OrderDate, PaymentDate, SupplierSKU, LiveOrderStatus, RecoveryReason,
+        Claims, Quantity, FinalSettlementAmount, Recovery;
+};
+
+}  // namespace
+
+std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::string& path) const {
+    std::vector<PaymentRow> rows;
+    const WorkbookReader workbook(path);
+    std::optional<size_t> sheet = workbook.FindWorksheet("Order Payments");
+    if (!sheet) sheet = workbook.FirstWorksheet();
+    if (!sheet) return rows;
+
+    std::optional<PaymentColumns> columns;
+    const bool used = HeaderedSheetReader::Read(
+        workbook, *sheet, PaymentsLayout, [&](const HeaderMap& headers) { columns.emplace(headers); },
+        [&](const SheetRow& row) {
+            const auto subOrderNo = CellTextInColumn(row, columns->SubOrderNo);
+            const auto orderDate = CellTextInColumn(row, columns->OrderDate);
+            const auto paymentDate = CellTextInColumn(row, columns->PaymentDate);
+            const auto supplierSku = CellTextInColumn(row, columns->SupplierSKU);
+            const auto status = CellTextInColumn(row, columns->LiveOrderStatus);
+            const auto recoveryReason = CellTextInColumn(row, columns->RecoveryReason);
+            const auto claims = CellTextInColumn(row, columns->Claims);
+            const auto quantity = CellTextInColumn(row, columns->Quantity);
+            const auto finalSettlement = CellTextInColumn(row, columns->FinalSettlementAmount);
+            const auto recovery = CellTextInColumn(row, columns->Recovery);
+            PaymentRow payment;
+            payment.SubOrderNo = subOrderNo;
+            payment.OrderDate = parser_.ParseDate(orderDate);
+            payment.PaymentDate = parser_.ParseDate(paymentDate);
+            payment.SupplierSKU = supplierSku;
+            payment.LiveOrderStatus = status ? *status : "Unknown";
+            payment.RecoveryReason = recoveryReason;
+            payment.Claims = parser_.ParseDecimal(claims);
+            payment.Quantity = parser_.ParseInt(quantity);
+            payment.FinalSettlementAmount = parser_.ParseDecimal(finalSettlement);
+            payment.Recovery = parser_.ParseDecimal(recovery);
+            rows.push_back(std::move(payment));
+        });
+    if (used) {
+        Console::Current().WriteLine("Read " + std::to_string(rows.size()) + " rows from XLSX Order Payments sheet.");
+    }
+    return rows;
+}
