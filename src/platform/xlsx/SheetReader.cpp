@@ -171,6 +171,7 @@ private:
     std::string CellName() const { return CellReference{row_.Number, cellColumn_}.ToString(); }
 
     void StartRow(std::optional<std::string_view> reference) {
+        if (inRow_) Fail("a row starts inside row " + std::to_string(row_.Number));
         uint32_t number = lastRowNumber_ + 1;
         if (reference) {
             const std::optional<uint32_t> parsed = ParseWhole<uint32_t>(TrimXmlSpace(*reference));
