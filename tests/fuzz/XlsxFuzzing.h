@@ -1,0 +1,34 @@
+#pragma once
+// Shared by the workbook fuzzers: reads every sheet of a workbook file and the text of every used
+// cell, as the readers would; the program's own errors are the expected outcome for bad input.
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/Culture.h"
+#include "platform/Error.h"
+#include "platform/xlsx/WorkbookReader.h"
+
+inline void ReadWholeWorkbook(const std::filesystem::path& path) {
+    Culture::SetCurrent("C");
+    try {
+        const WorkbookReader workbook(path);
+        for (size_t sheet = 0; sheet < workbook.Sheets().size(); ++sheet) {
+            workbook.ReadUsedRows(sheet, [](const SheetRow& row) {
+                for (const SheetCell& cell : row.Cells) {
+                    try {
+                        row.Text(cell.Column);
+                    } catch (const Error&) {
+                    }
+                }
+            });
+        }
+    } catch (const Error&) {
+    }
+}
+
+// A file name of this process in the temporary folder.
+inline std::filesystem::path FuzzFilePath(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("vendaro-fuzz-" + std::to_string(getpid()) + "-" + name);
+}
