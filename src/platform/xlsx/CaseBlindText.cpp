@@ -31,32 +31,55 @@ std::string Fold(std::string_view text) {
 }  // namespace
 
 size_t Hash(std::string_view text) {
-    const auto fnv = [](std::string_view bytes) {
+    const auto fnv = [](std::string_view bytes, bool stopAtNonAscii, bool& stopped) {
         uint64_t hash = 14695981039346656037ull;
-        for (char c : bytes) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+        for (char c : bytes) {
+            if (stopAtNonAscii && static_cast<unsigned char>(c) >= 0x80) {
+                stopped = true;
+                break;
+            }
+            hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+        }
         return static_cast<size_t>(hash);
     };
-    return IsAscii(text) ? fnv(text) : fnv(Fold(text));
+    bool nonAscii = false;
+    const size_t hash = fnv(text, true, nonAscii);
+    // ASCII text hashes as its lower case, which is its folded form; other text is folded first.
+    return nonAscii ? fnv(Fold(text), false, nonAscii) : hash;
 }
 
 bool Equal(std::string_view a, std::string_view b) {
-    if (IsAscii(a) && IsAscii(b)) {
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    if (a.size() == b.size()) {
+        size_t i = 0;
+        for (; i < a.size(); ++i) {
+            if (static_cast<unsigned char>(a[i]) >= 0x80 || static_cast<unsigned char>(b[i]) >= 0x80) break;
+            if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        }
+        if (i == a.size()) return true;
+    } else if (IsAscii(a) && IsAscii(b)) {
+        return false;
     }
     return Fold(a) == Fold(b);
 }
 
 bool Less(std::string_view a, std::string_view b) {
-    if (IsAscii(a) && IsAscii(b)) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80) {
+            // UTF-8 byte order is code point order.
+            const std::string foldedA = Fold(a);
+            const std::string foldedB = Fold(b);
+            return std::lexicographical_compare(
+                foldedA.begin(), foldedA.end(), foldedB.begin(), foldedB.end(),
+                [](char p, char q) { return static_cast<unsigned char>(p) < static_cast<unsigned char>(q); });
+        }
+        // The first difference between ASCII letters decides: folding what follows cannot change it.
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return LowerAscii(a[i]) < LowerAscii(b[i]);
     }
-    // UTF-8 byte order is code point order.
-    const std::string foldedA = Fold(a);
-    const std::string foldedB = Fold(b);
-    return std::lexicographical_compare(foldedA.begin(), foldedA.end(), foldedB.begin(), foldedB.end(),
-                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    // Folding never empties a character, so the shorter text comes first.
+    return a.size() < b.size();
 }
 
 }  // namespace Xlsx::CaseBlindText

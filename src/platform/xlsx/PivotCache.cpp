@@ -12,11 +12,9 @@
 
 namespace Xlsx {
 
-size_t PivotCache::ItemHash::operator()(uint32_t index) const { return CaseBlindText::Hash((*Items)[index]); }
+size_t PivotCache::ItemHash::operator()(uint32_t index) const { return CaseBlindText::Hash(Text(index)); }
 
-bool PivotCache::ItemEqual::operator()(uint32_t a, uint32_t b) const {
-    return CaseBlindText::Equal((*Items)[a], (*Items)[b]);
-}
+bool PivotCache::ItemEqual::operator()(uint32_t a, uint32_t b) const { return CaseBlindText::Equal(Text(a), Text(b)); }
 
 PivotCache::PivotCache(uint32_t cacheId, std::string sourceSheet)
     : cacheId_(cacheId), sourceSheet_(std::move(sourceSheet)) {}
@@ -25,7 +23,8 @@ void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view tex
     if (row == 1) {
         while (fields_.size() < column) {
             fields_.emplace_back();
-            itemSets_.emplace_back(0, ItemHash{&fields_.back().Items}, ItemEqual{&fields_.back().Items});
+            const ItemText text{&fields_.back().Items, &probe_};
+            itemSets_.emplace_back(0, ItemHash{text}, ItemEqual{text});
             lastRowSeen_.push_back(0);
         }
         fields_[column - 1].Name.assign(text);
@@ -65,9 +64,11 @@ void PivotCache::ObserveRowEnd(uint32_t row) {
 }
 
 void PivotCache::AddItem(uint32_t index, std::string_view text) {
+    probe_ = text;
+    if (itemSets_[index].count(ProbeIndex) > 0) return;
     Field& field = fields_[index];
     field.Items.emplace_back(text);
-    if (!itemSets_[index].insert(static_cast<uint32_t>(field.Items.size() - 1)).second) field.Items.pop_back();
+    itemSets_[index].insert(static_cast<uint32_t>(field.Items.size() - 1));
 }
 
 void PivotCache::AddBlank(uint32_t index) {

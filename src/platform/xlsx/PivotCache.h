@@ -63,13 +63,20 @@ public:
     void WritePart(ZipWriter& zip, const std::string& partName, const std::vector<bool>& listItems) const;
 
 private:
-    // Hash and equality of item indexes through the texts they index, case-blind.
-    struct ItemHash {
+    // Hash and equality of item indexes through the texts they index, case-blind. The index
+    // ProbeIndex stands for the text being looked up, so a lookup copies nothing.
+    static constexpr uint32_t ProbeIndex = NoItem - 1;
+    struct ItemText {
         const std::vector<std::string>* Items;
+        const std::string_view* Probe;
+        std::string_view operator()(uint32_t index) const { return index == ProbeIndex ? *Probe : (*Items)[index]; }
+    };
+    struct ItemHash {
+        ItemText Text;
         size_t operator()(uint32_t index) const;
     };
     struct ItemEqual {
-        const std::vector<std::string>* Items;
+        ItemText Text;
         bool operator()(uint32_t a, uint32_t b) const;
     };
     void AddItem(uint32_t field, std::string_view text);
@@ -85,6 +92,7 @@ private:
     // Per field: the last row that gave it a cell.
     std::vector<uint32_t> lastRowSeen_;
     mutable std::vector<std::vector<uint32_t>> sortedItems_;
+    std::string_view probe_;
 };
 
 }  // namespace Xlsx
