@@ -2,9 +2,12 @@
 
 #include <fstream>
 
+#include "platform/CultureScope.h"
 #include "platform/Error.h"
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/xlsx/WrittenPackage.h"
+#include "services/CapturingConsole.h"
+#include "services/FileReaderService.h"
 #include "services/ProfitCalculationService.h"
 
 namespace {
@@ -67,6 +70,31 @@ TEST(PriceListWriter, HeaderOnlyFileReplacesAnExistingList) {
     const auto cells = WrittenPackage(path).Cells(1);
     ExpectHeaderRow(cells);
     EXPECT_EQ(cells.size(), 3u);
+}
+
+// What the writers produce, the reader takes back: the same rows in the same order, absent texts
+// as empty ones, prices as far as a double holds them; a header-only list is no rows.
+TEST(PriceListWriter, ReadsBackThroughThePriceListReader) {
+    CultureScope invariant("C");
+    CapturingConsole console;
+    TemporaryFolder folder;
+    const auto path = (folder / "ProductPrice.xlsx").string();
+    ProfitCalculationService service;
+    const std::vector<ProductPriceRow> rows = {
+        {"12345", "40", Amount("250.75")}, {std::nullopt, "M", Amount("0")}, {"KURTA-01", std::nullopt, Amount("0.1")},
+        {" spaced ", "007", Amount("-3.5")}};
+    service.WriteProductPriceXlsx(path, rows);
+    const std::vector<ProductPriceRow> read = FileReaderService().ReadProductPriceXlsx(path);
+    ASSERT_EQ(read.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(read[i].SKU, rows[i].SKU.value_or("")) << i;
+        EXPECT_EQ(read[i].Size, rows[i].Size.value_or("")) << i;
+        EXPECT_EQ(read[i].Price.ToDouble(), rows[i].Price.ToDouble()) << i;
+    }
+
+    service.CreateProductPriceXlsxWithHeaders(path);
+    EXPECT_TRUE(FileReaderService().ReadProductPriceXlsx(path).empty());
+    EXPECT_EQ(console.Output(), "Read 4 product rows from Product Price file.\nRead 0 product rows from Product Price file.\n");
 }
 
 TEST(PriceListWriter, AFailedWriteKeepsThePreviousList) {

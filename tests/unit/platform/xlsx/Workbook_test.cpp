@@ -5,7 +5,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/CultureScope.h"
 #include "platform/Error.h"
+#include "platform/xlsx/WorkbookReader.h"
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/xlsx/WrittenPackage.h"
 
@@ -84,6 +86,30 @@ TEST(Workbook, EscapesTextsThatXmlCannotHoldAsIs) {
     }
     EXPECT_NE(package.Part("xl/worksheets/sheet1.xml").find("<t xml:space=\"preserve\">  padded </t>"), std::string::npos);
     EXPECT_NE(package.Part("xl/workbook.xml").find("name=\"Sheet &amp; &lt;1&gt;\""), std::string::npos);
+}
+
+// The escapes the writer uses are the ones a reader decodes: every text comes back as it was.
+TEST(Workbook, TextsComeBackThroughTheProjectsReader) {
+    CultureScope invariant("C");
+    TemporaryFolder folder;
+    const std::vector<std::string> texts = {"plain", "12345", "=SUM(A1:A2)", "a&b<c>\"d\"", "tab\there", "line\nfeed",
+                                            "carriage\r\nreturn", "bell\x07", "_x0041_ literal", "_x005F_ literal",
+                                            "  both ends  ", "Crème ₹ 😀", "\x1F_x"};
+    Workbook book;
+    Worksheet& sheet = book.AddWorksheet("Texts");
+    sheet.SetNumber(1, 2, -0.1);
+    for (uint32_t i = 0; i < texts.size(); ++i) sheet.SetText(i + 1, 1, texts[i]);
+    book.Save(folder / "texts.xlsx");
+
+    const WorkbookReader reader(folder / "texts.xlsx");
+    std::vector<std::string> read;
+    std::string number;
+    reader.ReadUsedRows(*reader.FirstWorksheet(), [&](const SheetRow& row) {
+        read.push_back(row.Text(1));
+        if (row.Number == 1) number = row.Text(2);
+    });
+    EXPECT_EQ(read, texts);
+    EXPECT_EQ(number, "-0.1");
 }
 
 TEST(Workbook, RefusesWhatACellOrSheetCannotHold) {
