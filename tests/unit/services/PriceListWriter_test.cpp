@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "platform/CultureScope.h"
 #include "platform/Error.h"
 #include "platform/xlsx/TemporaryFolder.h"
+#include "platform/xlsx/TestWorkbook.h"
 #include "platform/xlsx/WrittenPackage.h"
 #include "services/CapturingConsole.h"
 #include "services/FileReaderService.h"
@@ -13,11 +13,6 @@
 namespace {
 
 Decimal Amount(const char* text) { return *Decimal::ParseInvariant(text); }
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void ExpectHeaderRow(const std::map<std::string, WrittenCell>& cells) {
     EXPECT_EQ(cells.at("A1").Value, "SKU");
@@ -102,11 +97,11 @@ TEST(PriceListWriter, AFailedWriteKeepsThePreviousList) {
     const auto path = folder / "ProductPrice.xlsx";
     ProfitCalculationService service;
     service.CreateProductPriceXlsxWithHeaders(path.string());
-    const std::string before = ReadFile(path);
+    const std::string before = ReadFileBytes(path);
 
     EXPECT_THROW(service.WriteProductPriceXlsx(path.string(), {{std::string(40000, 'x'), "M", Amount("1")}}),
                  ArgumentException);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"ProductPrice.xlsx"});
 }
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 #include "platform/CultureScope.h"
 #include "platform/Error.h"
 #include "platform/xlsx/WorkbookReader.h"
 #include "platform/xlsx/TemporaryFolder.h"
+#include "platform/xlsx/TestWorkbook.h"
 #include "platform/xlsx/WrittenPackage.h"
 
 namespace {
@@ -16,11 +16,6 @@ namespace {
 using Xlsx::CellFormat;
 using Xlsx::Workbook;
 using Xlsx::Worksheet;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(Workbook, WritesTextsAsTextCellsAndNumbersInRoundTripForm) {
     TemporaryFolder folder;
@@ -310,7 +305,7 @@ TEST(Workbook, AFailedSaveLeavesNoFileAndKeepsTheOldOne) {
     data.SetText(2, 1, "A");
     book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("NoSuchField", {});
     EXPECT_THROW(book.Save(target), ArgumentException);
-    EXPECT_EQ(ReadFile(target), "previous content");
+    EXPECT_EQ(ReadFileBytes(target), "previous content");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"report.xlsx"});
 
     // A target that cannot be replaced (a folder stands there): the temporary file goes too.
@@ -322,7 +317,7 @@ TEST(Workbook, AFailedSaveLeavesNoFileAndKeepsTheOldOne) {
 
     // A folder that cannot be created because a file holds its name.
     EXPECT_THROW(plain.Save(folder / "report.xlsx/inner.xlsx"), IOException);
-    EXPECT_EQ(ReadFile(target), "previous content");
+    EXPECT_EQ(ReadFileBytes(target), "previous content");
 
     Workbook empty;
     EXPECT_THROW(empty.Save(folder / "empty.xlsx"), InvalidOperationException);
