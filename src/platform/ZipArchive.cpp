@@ -105,6 +105,8 @@ public:
         const zip_int64_t got = zip_fread(file_, buffer, wanted);
         if (got < 0) throw Damaged(zip_error_strerror(zip_file_get_error(file_)));
         if (static_cast<uint64_t>(got) > remaining_) throw Damaged("its content is longer than declared");
+        // A stored entry whose data is shorter than its declared length ends early with a matching CRC.
+        if (got == 0 && size > 0 && remaining_ > 0) throw Damaged("its content is shorter than declared");
         remaining_ -= static_cast<uint64_t>(got);
         return static_cast<size_t>(got);
     }
