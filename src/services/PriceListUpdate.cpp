@@ -1,0 +1,166 @@
+// Menu option 2 of ProfitCalculationService: completes the price list with every SKU and size of
+// the orders exports that it lacks, at price 0.
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Console.h"
+#include "platform/Culture.h"
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "services/PriceListBackup.h"
+#include "services/ProfitCalculationService.h"
+
+namespace {
+
+constexpr std::string_view ReturnToMenu = "Press any key to return to the main menu.";
+constexpr std::string_view Rule = "------------------------------------------------------------";
+constexpr std::string_view CreatedPriceListName = "ProductPrice.xlsx";
+
+struct PriceListFile {
+    std::filesystem::path Path;
+    std::string Name;
+    // Made by this step with the header row only: there is nothing in it to back up.
+    bool Created = false;
+};
+
+// A SKU and size combination of an orders export, with the texts of its first occurrence.
+struct Combination {
+    std::string SKU;
+    std::string Size;
+};
+
+// The first workbook whose lower-cased name contains "product", else the newest one (the first
+// of the listing on equal times); a new header-only "ProductPrice.xlsx" when there is none.
+PriceListFile ChoosePriceList(const std::filesystem::path& dataFolder, const ProfitCalculationService& service) {
+    Console& console = Console::Current();
+    const std::vector<FileSystem::FileEntry> workbooks = FileSystem::ListFiles(dataFolder, ".xlsx");
+    auto chosen = std::find_if(workbooks.begin(), workbooks.end(), [](const FileSystem::FileEntry& file) {
+        return Culture::Current().ToLower(file.Name).find("product") != std::string::npos;
+    });
+    if (chosen == workbooks.end()) {
+        chosen = std::max_element(workbooks.begin(), workbooks.end(), [](const auto& a, const auto& b) {
+            return a.LastWriteTimeUtc < b.LastWriteTimeUtc;
+        });
+    }
+    if (chosen == workbooks.end()) {
+        const std::filesystem::path path = dataFolder / CreatedPriceListName;
+        service.CreateProductPriceXlsxWithHeaders(path.string());
+        console.WriteLine("Created new Product Price file: " + std::string(CreatedPriceListName));
+        return {path, std::string(CreatedPriceListName), true};
+    }
+    console.WriteLine("Selected Product Price XLSX: " + chosen->Name);
+    return {chosen->Path, chosen->Name, false};
+}
+
+// The combinations of `orders` (non-blank SKU) whose price key `prices` lacks, in order of first
+// occurrence, each with the texts of its first order row.
+std::vector<Combination> FindNewCombinations(const std::vector<CsvOrderRow>& orders,
+                                             const std::vector<ProductPriceRow>& prices,
+                                             const DataParsingService& parser) {
+    const auto key = [&parser](const std::optional<std::string>& sku, const std::optional<std::string>& size) {
+        return parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(size);
+    };
+    std::unordered_set<std::string> known;
+    for (const ProductPriceRow& row : prices) {
+        if (!Text::IsBlank(row.SKU)) known.insert(key(row.SKU, row.Size));
+    }
+    std::vector<Combination> found;
+    for (const CsvOrderRow& order : orders) {
+        if (Text::IsBlank(order.SKU)) continue;
+        // Inserting marks the key as seen, so later occurrences keep the first texts.
+        if (known.insert(key(order.SKU, order.Size)).second) found.push_back({*order.SKU, order.Size.value_or("")});
+    }
+    return found;
+}
+
+// Adds what one orders export brings to the price list; true when it added rows.
+bool AddFromExport(const FileSystem::FileEntry& ordersExport, const std::filesystem::path& dataFolder,
+                   const ProfitCalculationService& service, const FileReaderService& reader,
+                   const DataParsingService& parser) {
+    Console& console = Console::Current();
+    const PriceListFile priceList = ChoosePriceList(dataFolder, service);
+    console.WriteLine("Reading CSV file: " + ordersExport.Name);
+    const std::vector<CsvOrderRow> orders = reader.ReadOrdersCsv(ordersExport.Path.string());
+    console.WriteLine("Reading product price file: " + priceList.Name);
+    std::vector<ProductPriceRow> rows = reader.ReadProductPriceXlsx(priceList.Path.string());
+
+    std::vector<Combination> added = FindNewCombinations(orders, rows, parser);
+    if (added.empty()) {
+        console.WriteLine("\nNo new SKU/Size combinations found that need to be added to the product price list.");
+        console.WriteLine(ReturnToMenu);
+        return false;
+    }
+    const Culture& culture = Culture::Current();
+    std::stable_sort(added.begin(), added.end(), [&culture](const Combination& a, const Combination& b) {
+        const int bySku = culture.Compare(a.SKU, b.SKU);
+        return bySku != 0 ? bySku < 0 : culture.Compare(a.Size, b.Size) < 0;
+    });
+
+    console.WriteLine("\nFound " + std::to_string(added.size()) + " new SKU/Size combinations to add:");
+    console.WriteLine(Rule);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        console.WriteLine(std::to_string(i + 1) + ". SKU: " + added[i].SKU + ", Size: " + added[i].Size);
+    }
+    console.WriteLine(Rule);
+
+    rows.reserve(rows.size() + added.size());
+    for (Combination& combination : added) {
+        rows.push_back(ProductPriceRow{std::move(combination.SKU), std::move(combination.Size), Decimal()});
+    }
+    std::filesystem::path backup;
+    if (!priceList.Created) backup = PriceListBackup::KeepCopy(priceList.Path, dataFolder / "Backup", DateTime::Now());
+    service.WriteProductPriceXlsx(priceList.Path.string(), rows);
+
+    console.WriteLine("\nSuccessfully added " + std::to_string(added.size()) + " new entries to the product price file.");
+    if (!backup.empty()) console.WriteLine("The previous version was kept as Data/Backup/" + backup.filename().string());
+    console.WriteLine("You can now open the Excel file and enter prices for the new entries.");
+    console.WriteLine(ReturnToMenu);
+    return true;
+}
+
+}  // namespace
+
+void ProfitCalculationService::UpdateProductPriceList() {
+    Console& console = Console::Current();
+    console.Clear();
+    console.WriteLine("=== Update Product Price List ===");
+    // Key waits stay outside the guard: ending the program at the end of input is not an error.
+    bool waitForKey = false;
+    try {
+        const std::filesystem::path base = FileSystem::BaseDirectory();
+        const std::filesystem::path ordersFolder = base / "Input" / "Order Files";
+        const std::filesystem::path dataFolder = base / "Data";
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(ordersFolder, ignored)) {
+            console.WriteLine("Input directory not found. Please create the 'Input' folder and place your files there.");
+            console.WriteLine(ReturnToMenu);
+            waitForKey = true;
+        } else {
+            FileSystem::CreateDirectories(dataFolder);
+            std::vector<FileSystem::FileEntry> exports = FileSystem::ListFiles(ordersFolder, ".csv");
+            std::stable_sort(exports.begin(), exports.end(), [](const auto& a, const auto& b) {
+                return a.LastWriteTimeUtc > b.LastWriteTimeUtc;
+            });
+            if (exports.empty()) {
+                console.WriteLine("No CSV file found in Input folder. Place the Orders CSV file there and retry.");
+                console.WriteLine(ReturnToMenu);
+                waitForKey = true;
+            }
+            // Each export chooses and reads the price list afresh, so it sees what newer ones added.
+            for (const FileSystem::FileEntry& ordersExport : exports) {
+                waitForKey = AddFromExport(ordersExport, dataFolder, *this, reader_, parser_);
+            }
+        }
+    } catch (const std::exception& error) {
+        console.WriteLine(std::string("An error occurred while updating the product price list: ") + error.what());
+        console.WriteLine(ReturnToMenu);
+        waitForKey = true;
+    }
+    if (waitForKey) console.WaitForKey();
+}

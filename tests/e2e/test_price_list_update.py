@@ -1,0 +1,213 @@
+"""Menu option 2: completing the price list from the orders exports, with backups."""
+
+import os
+import re
+import signal
+import subprocess
+import time
+import unittest
+
+import openpyxl
+
+from harness import CONTINUE, EXIT, MENU, VALIDATED, TranscriptTestCase
+
+TITLE = "=== Update Product Price List ===\n"
+RULE = "-" * 60 + "\n"
+RETURN = "Press any key to return to the main menu.\n"
+HEADER = ["SKU", "Age/Size", "Product Price"]
+NOW = time.time()
+DAY = 86400
+
+
+def price_rows(path):
+    """The data rows of a price list as (SKU, size, price), empty cells as ""."""
+    book = openpyxl.load_workbook(path, read_only=True)
+    try:
+        sheet = book.worksheets[0]
+        rows = [tuple("" if value is None else value for value in row) for row in sheet.iter_rows(values_only=True)]
+    finally:
+        book.close()
+    return rows
+
+
+def workbooks(ws, folder):
+    """The names of the xlsx files in a folder of the workspace (none when it is missing)."""
+    return [name for name in ws.files(folder) if name.lower().endswith(".xlsx")] if ws.path(folder).exists() else []
+
+
+def export_part(csv, csv_rows, price_list, price_rows_read, added, created=False, backup=None):
+    """A regular expression for what the update prints for one export: ``added`` lists the new
+    (SKU, size) pairs in the order shown; ``backup`` is the stem of the backup name, if one is kept."""
+    text = ("Created new Product Price file: " if created else "Selected Product Price XLSX: ") + price_list + "\n"
+    text += (f"Reading CSV file: {csv}\nRead {csv_rows} rows from CSV.\n"
+             f"Reading product price file: {price_list}\n"
+             f"Read {price_rows_read} product rows from Product Price file.\n")
+    if not added:
+        return re.escape(text + "\nNo new SKU/Size combinations found that need to be added to the product price list.\n"
+                         + RETURN)
+    text += (f"\nFound {len(added)} new SKU/Size combinations to add:\n" + RULE +
+             "".join(f"{number}. SKU: {sku}, Size: {size}\n" for number, (sku, size) in enumerate(added, 1)) + RULE +
+             f"\nSuccessfully added {len(added)} new entries to the product price file.\n")
+    pattern = re.escape(text)
+    if backup:
+        pattern += ("The previous version was kept as Data/Backup/" + re.escape(backup) +
+                    r"_\d{8}_\d{6}(?:_\d+)?\.xlsx\n")
+    return pattern + re.escape("You can now open the Excel file and enter prices for the new entries.\n" + RETURN)
+
+
+def session(*parts, key="k"):
+    """The whole transcript of option 2 followed by option 3; ``key`` is the key pressed at the
+    update's own pause ("" when it does not pause)."""
+    return (re.escape(VALIDATED + MENU + TITLE) + "".join(parts) +
+            re.escape(key + CONTINUE + "c" + MENU + EXIT + "x"))
+
+
+class PriceListUpdateTest(TranscriptTestCase):
+
+    def workspace_with_orders(self, exports):
+        """A workspace that passes the start-up check; ``exports`` maps file names to (text, age in days)."""
+        ws = self.workspace()
+        ws.write_workbook("Input/Payment Files/111_payments.xlsx", {"Order Payments": [["Sub Order No"]]})
+        for name, (text, age) in exports.items():
+            path = ws.write_text("Input/Order Files/" + name, text)
+            os.utime(path, (NOW - age * DAY, NOW - age * DAY))
+        return ws
+
+    def test_two_overlapping_exports_newest_first(self):
+        ws = self.workspace_with_orders({
+            "Orders_a_111.csv": ("Sub Order No,SKU,Size\n11,B,L\n12,B,M\n13,9,XL\n14,Z,\n", 2),
+            "Orders_b_111.csv": (
+                "Sub Order No,Order Date,SKU,Size,Quantity\r\n"
+                "1,2024-06-01,A,M,1\r\n"
+                "2,2024-06-01,b,s,1\r\n"
+                "3,2024-06-01,B,S,1\r\n"
+                "4,2024-06-01,ä,M,1\r\n"
+                "5,2024-06-01,  ,M,1\r\n"
+                "6,2024-06-01,10,,1\r\n"
+                "7,2024-06-01,9,XL,1\r\n"
+                "8,2024-06-01, a ,M ,1\r\n", 1),
+        })
+        original = [HEADER, ["A", "M", 100], [None, "X", 5], ["B", "L", 120.5]]
+        ws.write_workbook("Data/ProductPrice.xlsx", {"Prices": original})
+
+        result = ws.run("2\nkc3\nx")
+
+        # The newer export first; new pairs sorted by the culture's collation ("10" before "9", "ä"
+        # before "b"); the older export adds only what is still missing; one key wait at the end.
+        self.assertTranscriptMatches(result, session(
+            export_part("Orders_b_111.csv", 8, "ProductPrice.xlsx", 3,
+                        [("10", ""), ("9", "XL"), ("ä", "M"), ("b", "s")], backup="ProductPrice"),
+            export_part("Orders_a_111.csv", 4, "ProductPrice.xlsx", 7, [("B", "M"), ("Z", "")],
+                        backup="ProductPrice")))
+
+        first_rows = [("A", "M", 100), ("", "X", 5), ("B", "L", 120.5)]
+        added_by_newer = [("10", "", 0), ("9", "XL", 0), ("ä", "M", 0), ("b", "s", 0)]
+        self.assertEqual(price_rows(ws.path("Data/ProductPrice.xlsx")),
+                         [tuple(HEADER)] + first_rows + added_by_newer + [("B", "M", 0), ("Z", "", 0)])
+        # One backup per replacement: the seller's original, then the list after the newer export.
+        backups = ws.files("Data/Backup")
+        self.assertEqual(len(backups), 2, backups)
+        self.assertEqual(price_rows(ws.path("Data/Backup", backups[0]))[1:], first_rows)
+        self.assertEqual(price_rows(ws.path("Data/Backup", backups[1]))[1:], first_rows + added_by_newer)
+
+    def test_price_list_created_when_data_has_none_then_nothing_new(self):
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\nA,m\nA,M \nB,\n", 0)})
+        ws.write_text("Data/notes.txt", "not a workbook")
+        ws.write_workbook("Data/Backup/Product_old.xlsx", {"Sheet1": [HEADER, ["OLD", "M", 1]]})
+
+        result = ws.run("2\nkc3\nx")
+        self.assertTranscriptMatches(result, session(
+            export_part("Orders_111.csv", 4, "ProductPrice.xlsx", 0, [("A", "M"), ("B", "")], created=True)))
+        self.assertEqual(price_rows(ws.path("Data/ProductPrice.xlsx")),
+                         [tuple(HEADER), ("A", "M", 0), ("B", "", 0)])
+        self.assertEqual(ws.files("Data/Backup"), ["Product_old.xlsx"], "a new file needs no backup")
+
+        # Again: nothing is new, so the operation returns without a key wait of its own.
+        result = ws.run("2\nc3\nx")
+        self.assertTranscriptMatches(result, session(export_part("Orders_111.csv", 4, "ProductPrice.xlsx", 2, []),
+                                                     key=""))
+
+    def test_choice_of_price_list_without_product_in_its_name(self):
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\nB,M\nC,L\n", 0)})
+        for name, age, rows in [("Stock.xlsx", 1, [["A", "M", 7]]), ("prices.xlsx", 0, [["B", "M", 8]])]:
+            path = ws.write_workbook("Data/" + name, {"Sheet1": [HEADER] + rows})
+            os.utime(path, (NOW - age * DAY, NOW - age * DAY))
+
+        result = ws.run("2\nkc3\nx")
+        self.assertTranscriptMatches(result, session(
+            export_part("Orders_111.csv", 3, "prices.xlsx", 1, [("A", "M"), ("C", "L")], backup="prices")))
+        self.assertEqual(price_rows(ws.path("Data/prices.xlsx"))[1:], [("B", "M", 8), ("A", "M", 0), ("C", "L", 0)])
+        self.assertEqual(price_rows(ws.path("Data/Stock.xlsx"))[1:], [("A", "M", 7)])
+
+        # A name with "product" in it (any case) wins whatever its age.
+        path = ws.write_workbook("Data/My PRODUCT List.xlsx", {"Sheet1": [HEADER, ["A", "M", 1]]})
+        os.utime(path, (NOW - 30 * DAY, NOW - 30 * DAY))
+        result = ws.run("2\nkc3\nx")
+        self.assertIn("Selected Product Price XLSX: My PRODUCT List.xlsx\n", result.stdout)
+        self.assertEqual(price_rows(path)[1:], [("A", "M", 1), ("B", "M", 0), ("C", "L", 0)])
+
+    def test_unreadable_price_list_is_reported_and_left_alone(self):
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\n", 0)})
+        damaged = ws.write_bytes("Data/ProductPrice.xlsx", b"PK\x03\x04 this is not a workbook")
+
+        result = ws.run("2\nkc3\nx")
+        self.assertTranscriptMatches(result, session(re.escape(
+            "Selected Product Price XLSX: ProductPrice.xlsx\n"
+            "Reading CSV file: Orders_111.csv\n"
+            "Read 1 rows from CSV.\n"
+            "Reading product price file: ProductPrice.xlsx\n"
+            "An error occurred while updating the product price list: ") + r"[^\n]+\n" + re.escape(RETURN)))
+        self.assertEqual(damaged.read_bytes(), b"PK\x03\x04 this is not a workbook")
+        self.assertEqual(ws.files("Data"), ["ProductPrice.xlsx"])
+
+    def test_killed_while_replacing_leaves_old_or_new_list(self):
+        """SIGKILL at any moment of the update leaves a price list that opens, holding the old or the new rows."""
+        count = 30000
+        export = "SKU,Size\n" + "".join(f"N{i},M\n" for i in range(2000))
+        ws = self.workspace_with_orders({"Orders_111.csv": (export, 0)})
+        book = openpyxl.Workbook(write_only=True)
+        sheet = book.create_sheet("Sheet1")
+        sheet.append(HEADER)
+        for i in range(count):
+            sheet.append([f"OLD{i:06d}", "M", i])
+        price_list = ws.path("Data/ProductPrice.xlsx")
+        price_list.parent.mkdir(parents=True, exist_ok=True)
+        book.save(price_list)
+        original = price_list.read_bytes()
+
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(ws.root),
+               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
+        # How long a whole update takes here, to spread the kills over it.
+        started = time.monotonic()
+        subprocess.run([str(ws.exe)], input=b"2\nkc3\nx", capture_output=True, env=env, cwd=ws.elsewhere,
+                       timeout=120, check=True)
+        duration = time.monotonic() - started
+        self.assertEqual(len(price_rows(price_list)), count + 1 + 2000)
+
+        outcomes = set()
+        checked_backups = set()
+        for step in range(1, 13):
+            price_list.write_bytes(original)
+            process = subprocess.Popen([str(ws.exe)], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, env=env, cwd=ws.elsewhere)
+            process.stdin.write(b"2\nkc3\nx")
+            process.stdin.flush()
+            time.sleep(duration * step / 10)
+            process.send_signal(signal.SIGKILL)
+            process.wait()
+            process.stdin.close()
+
+            rows = price_rows(price_list)
+            self.assertIn(len(rows), (count + 1, count + 1 + 2000), f"kill after {step}/10 of the run")
+            self.assertEqual(rows[count], (f"OLD{count - 1:06d}", "M", count - 1))
+            outcomes.add(len(rows))
+            # A kill may leave a temporary file behind, but never one that passes for a workbook.
+            self.assertEqual(workbooks(ws, "Data"), ["ProductPrice.xlsx"])
+            for name in set(workbooks(ws, "Data/Backup")) - checked_backups:
+                self.assertEqual(len(price_rows(ws.path("Data/Backup", name))), count + 1, name)
+                checked_backups.add(name)
+        self.assertIn(count + 1, outcomes, "no kill came before the replacement")
+
+
+if __name__ == "__main__":
+    unittest.main()
