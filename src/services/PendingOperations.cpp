@@ -1,7 +1,5 @@
-// Stands in for the two menu operations until their implementations are merged.
+// Stands in for the compute-profit operation until its implementation is merged.
 #include "platform/Console.h"
 #include "services/ProfitCalculationService.h"
 
 void ProfitCalculationService::ComputeProfit() { Console::Current().WriteLine("Not available yet."); }
-
-void ProfitCalculationService::UpdateProductPriceList() { Console::Current().WriteLine("Not available yet."); }
