@@ -334,6 +334,7 @@ private:
         sheet.SetText(2, 2, "Ad Type");
         sheet.SetText(2, 3, "Deduction Duration");
         sheet.SetText(2, 4, "Total Ads Cost");
+        const int64_t ordersPerDay = calendar_.Orders() / calendar_.Days();
         uint32_t row = 2;
         for (int day = fromDay; day <= toDay; ++day) {
             for (int campaign = 1; campaign <= 2; ++campaign) {
@@ -343,8 +344,10 @@ private:
                 sheet.SetText(row, 1, "CMP-" + std::string(SellerNumber) + "-0" + std::to_string(campaign));
                 sheet.SetText(row, 2, campaign == 1 ? "Catalog Ads" : "Search Ads");
                 sheet.SetText(row, 3, calendar_.DayFirst(day));
-                // Charged as a deduction, so the ads cost lowers the total profit.
-                sheet.SetNumber(row, 4, -RupeesNumber(random.Between(15000, 90000)));
+                // About 2 to 6 percent of the day's sales, charged as a deduction so that the ads
+                // cost lowers the total profit.
+                sheet.SetNumber(row, 4,
+                                -RupeesNumber(std::max<int64_t>(5000, ordersPerDay * random.Between(1000, 3000))));
             }
         }
     }
