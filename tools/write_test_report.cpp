@@ -2,7 +2,7 @@
 // and measurements can produce reports without a whole compute-profit run.
 //
 //   write_test_report DESCRIPTION.tsv OUT.xlsx
-//   write_test_report --generate ROWS OUT.xlsx
+//   write_test_report --generate ROWS OUT.xlsx    (prints how long writing the report took)
 //
 // A description holds one record per line, fields separated by tabs; "\N" is an absent value and
 // "\t", "\n", "\r", "\\" are escapes inside texts. Dates are "yyyy-MM-dd" or "yyyy-MM-dd HH:mm".
@@ -13,6 +13,7 @@
 //            XLSX_Recovery Profit ProductPrice
 //   missing  OrderId Reason
 // Errors print "TypeName: message" and give exit status 1.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -134,6 +135,8 @@ Report Generate(long count) {
                                            "Exchange", "Cancelled", "Shipped", "RTO_LOCKED", "Lost"};
     static const char* const Sizes[] = {"S", "M", "L", "XL", "XXL", "Free Size"};
     static const char* const Reasons[] = {"", "DELIVERED", "RETURN", "CANCELLED", "RTO_COMPLETE"};
+    constexpr int64_t MillisecondsPerDay = 86400000;
+    const int64_t yearStart = DateTime::FromParts(2024, 1, 1)->TotalMilliseconds();
     Report report;
     report.Rows.reserve(static_cast<std::size_t>(count));
     uint64_t seed = 12345;
@@ -144,9 +147,7 @@ Report Generate(long count) {
     for (long i = 0; i < count; ++i) {
         MergedRow row;
         row.SubOrderNo = std::to_string(130245000000LL + i) + "_1";
-        row.OrderDate = DateTime::FromParts(2024, 1, 1)->Date();
-        row.OrderDate = DateTime::FromTotalMilliseconds(row.OrderDate->TotalMilliseconds() +
-                                                        static_cast<int64_t>(next(366)) * 86400000LL);
+        row.OrderDate = DateTime::FromTotalMilliseconds(yearStart + static_cast<int64_t>(next(366)) * MillisecondsPerDay);
         row.CSV_SKU = "KURTA-" + std::to_string(next(400));
         row.CSV_Size = Sizes[next(6)];
         row.CSV_ReasonForCreditEntry = Reasons[next(5)];
@@ -171,9 +172,15 @@ int main(int argc, char** argv) {
             std::cerr << "usage: write_test_report DESCRIPTION.tsv OUT.xlsx | --generate ROWS OUT.xlsx\n";
             return 2;
         }
-        const Report report = argc == 4 ? Generate(std::stol(argv[2])) : ReadDescription(argv[1]);
+        const bool generated = argc == 4;
+        const Report report = generated ? Generate(std::stol(argv[2])) : ReadDescription(argv[1]);
+        const auto start = std::chrono::steady_clock::now();
         OutputService().ExportToExcel(report.Groups, report.TotalSettlement, report.TotalProductCost,
                                       report.TotalProfit, report.Rows, report.MissingOrders, argv[argc - 1]);
+        if (generated) {
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+            std::cout << "ExportToExcel: " << report.Rows.size() << " rows in " << elapsed.count() << " s\n";
+        }
         return 0;
     } catch (const Error& error) {
         std::cerr << error.TypeName() << ": " << error.what() << "\n";
