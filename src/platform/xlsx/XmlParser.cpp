@@ -23,6 +23,20 @@ QualifiedName Split(const char* name, char separatorCharacter) {
     return {text.substr(0, separator), text.substr(separator + 1)};
 }
 
+// Whether the expat name `raw` is `localName` in `namespaceUri`, compared in one scan: attribute
+// lookups run for every cell of a sheet.
+bool NameEquals(const char* raw, char separator, std::string_view namespaceUri, std::string_view localName) {
+    // Each comparison stops at the first difference, at the latest at the terminating NUL of `raw`.
+    const auto skip = [&raw](std::string_view part) {
+        for (const char c : part) {
+            if (*raw++ != c) return false;
+        }
+        return true;
+    };
+    if (!namespaceUri.empty() && !(skip(namespaceUri) && *raw++ == separator)) return false;
+    return skip(localName) && *raw == '\0';
+}
+
 struct ParseState {
     XML_Parser Parser = nullptr;
     XmlParser::Handler* Handler = nullptr;
@@ -100,8 +114,7 @@ std::optional<std::string_view> XmlParser::Element::Attribute(std::string_view l
 std::optional<std::string_view> XmlParser::Element::Attribute(std::string_view namespaceUri,
                                                               std::string_view localName) const {
     for (const char** attribute = attributes_; *attribute != nullptr; attribute += 2) {
-        const QualifiedName name = Split(attribute[0], separator_);
-        if (name.LocalName == localName && name.Namespace == namespaceUri) return std::string_view(attribute[1]);
+        if (NameEquals(attribute[0], separator_, namespaceUri, localName)) return std::string_view(attribute[1]);
     }
     return std::nullopt;
 }
