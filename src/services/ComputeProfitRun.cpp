@@ -1,0 +1,161 @@
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Console.h"
+#include "platform/Culture.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "services/OrderLines.h"
+#include "services/OrderMerge.h"
+#include "services/ProfitCalculationService.h"
+#include "services/StatusSummary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "yyyy-MM-dd" with exactly four, two and two digits.
+std::optional<DateTime> ParseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    auto number = [&](size_t from, size_t length) { return std::stoi(std::string(text.substr(from, length))); };
+    return DateTime::FromParts(number(0, 4), number(5, 2), number(8, 2));
+}
+
+// Stops the run: the message, then one key press.
+void StopWithMessage(const std::string& message) {
+    Console::Current().WriteLine(message);
+    Console::Current().WaitForKey();
+}
+
+// The first file whose culture-lower-cased name contains "product", else the newest one (the
+// first listed among equally new files); none when the folder holds no workbook.
+std::optional<FileSystem::FileEntry> ChoosePriceListFile(const std::vector<FileSystem::FileEntry>& files) {
+    if (files.empty()) return std::nullopt;
+    const Culture& culture = Culture::Current();
+    for (const FileSystem::FileEntry& file : files)
+        if (culture.ToLower(file.Name).find("product") != std::string::npos) return file;
+    const FileSystem::FileEntry* newest = &files.front();
+    for (const FileSystem::FileEntry& file : files)
+        if (file.LastWriteTimeUtc > newest->LastWriteTimeUtc) newest = &file;
+    return *newest;
+}
+
+template <typename Row>
+void Append(std::vector<Row>& all, std::vector<Row>&& more) {
+    all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+}  // namespace
+
+DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
+    Console& console = Console::Current();
+    while (true) {
+        console.Write(prompt);
+        std::optional<std::string> line = console.ReadLine();
+        if (!line) console.EndProgram();
+        const std::string text = Text::Trim(*line);
+        if (auto date = ParseIsoDate(text)) return *date;
+        if (auto date = Culture::Current().ParseDateTime(text)) return date->Date();
+        console.WriteLine("Invalid date format. Please use yyyy-MM-dd.");
+    }
+}
+
+void ProfitCalculationService::ComputeProfit() {
+    Console& console = Console::Current();
+    console.Clear();
+    console.WriteLine("=== Compute Profit ===");
+
+    DateTime startDate = PromptDate("Enter Start Date (yyyy-MM-dd): ");
+    DateTime endDate = PromptDate("Enter End Date (yyyy-MM-dd): ");
+    if (endDate < startDate) {
+        console.WriteLine("End date is before start date. Swapping.");
+        std::swap(startDate, endDate);
+    }
+
+    const fs::path base = FileSystem::BaseDirectory();
+    const fs::path ordersFolder = base / "Input" / "Order Files";
+    const fs::path paymentsFolder = base / "Input" / "Payment Files";
+    const fs::path dataFolder = base / "Data";
+    const fs::path outputFolder = base / "Output";
+    for (const fs::path& folder : {base / "Input", ordersFolder, paymentsFolder, dataFolder, outputFolder})
+        FileSystem::CreateDirectories(folder);
+    console.WriteLine("\nLooking for files in:\n Order Files: " + ordersFolder.string() + "\n Payment Files: " +
+                      paymentsFolder.string() + "\n Data File:  " + dataFolder.string() + "\n");
+
+    const auto csvFiles = FileSystem::ListFiles(ordersFolder, ".csv");
+    if (csvFiles.empty())
+        return StopWithMessage("No CSV files found in Order Files folder. Place the Orders CSV files there and retry.");
+    const auto xlsxFiles = FileSystem::ListFiles(paymentsFolder, ".xlsx");
+    if (xlsxFiles.empty())
+        return StopWithMessage(
+            "No XLSX files found in Payment Files folder. Place the payments XLSX files there and retry.");
+    console.WriteLine("Found " + std::to_string(csvFiles.size()) + " CSV files in Order Files folder");
+    console.WriteLine("Found " + std::to_string(xlsxFiles.size()) + " XLSX files in Payment Files folder");
+
+    const auto priceListFile = ChoosePriceListFile(FileSystem::ListFiles(dataFolder, ".xlsx"));
+    if (!priceListFile) return StopWithMessage("No Product Price .xlsx found in Data folder.");
+    console.WriteLine("Selected Product Price XLSX: " + priceListFile->Name);
+
+    std::vector<CsvOrderRow> orderRows;
+    for (const auto& file : csvFiles) {
+        console.WriteLine("Reading CSV file: " + file.Name);
+        Append(orderRows, reader_.ReadOrdersCsv(file.Path.string()));
+    }
+    std::vector<PaymentRow> paymentRows;
+    for (const auto& file : xlsxFiles) {
+        console.WriteLine("Reading XLSX file: " + file.Name);
+        Append(paymentRows, reader_.ReadOrderPaymentsXlsx(file.Path.string()));
+    }
+
+    const std::vector<PaymentRow> uniquePayments = RemoveDuplicatePaymentRows(paymentRows);
+    console.WriteLine("Removed " + std::to_string(paymentRows.size() - uniquePayments.size()) +
+                      " duplicate payment records");
+    paymentRows = {};
+
+    const OrderLines lines = MakeOrderLines(orderRows, startDate, endDate, parser_);
+    const LinkedPayments payments = LinkPayments(lines.Lines, uniquePayments, parser_);
+    console.WriteLine("Filtered CSV rows: " + std::to_string(lines.Lines.size()) + " (from " +
+                      std::to_string(orderRows.size()) + " total)");
+    console.WriteLine("Filtered XLSX rows: " + std::to_string(payments.LinkedRows.size()) + " (from " +
+                      std::to_string(uniquePayments.size()) + " total)");
+    console.WriteLine("RTO_LOCKED records identified: " + std::to_string(lines.RtoLockedLines.size()));
+    console.WriteLine("Affiliate Fee records identified: " + std::to_string(payments.AffiliateFeeRows.size()));
+    const std::vector<MissingOrderData> missingOrders = FindMissingOrders(lines.Lines, payments.LinkedRows, parser_);
+    console.WriteLine("Order IDs in CSV but not in XLSX: " + std::to_string(missingOrders.size()));
+
+    std::vector<MergedRow> rows = JoinOrdersWithPayments(lines.Lines, payments.LinkedRows, parser_);
+    console.WriteLine("Total Linked Unique Orders: " + std::to_string(rows.size()) + " found from both the files.");
+
+    const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(priceListFile->Path.string()), parser_);
+    const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, prices, parser_);
+    if (!missingPrices.empty()) {
+        console.WriteLine("\nPlease update the product price list as " + std::to_string(missingPrices.size()) +
+                          " SKU/size combinations are not in the price list:");
+        const size_t shown = std::min<size_t>(missingPrices.size(), 10);
+        for (size_t i = 0; i < shown; ++i) console.WriteLine("  - " + missingPrices[i]);
+        if (missingPrices.size() > shown)
+            console.WriteLine("  ... and " + std::to_string(missingPrices.size() - shown) + " more");
+        return StopWithMessage("\nPress any key to return to the main menu.");
+    }
+
+    for (MergedRow& row : rows) CompleteLinkedRow(row, prices, parser_);
+    for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, prices, parser_));
+    for (const PaymentRow& fee : payments.AffiliateFeeRows) rows.push_back(MakeAffiliateFeeRow(fee));
+
+    ProcessAdsCostData(paymentsFolder.string(), startDate, endDate);
+    const StatusSummary summary = BuildStatusSummary(rows, adsTotal_);
+    console.Clear();
+    console.WriteLine("\nSummary:");
+    output_.PrintTable(summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit);
+    const fs::path reportPath = outputFolder / ReportFileName(startDate, endDate, DateTime::Now());
+    output_.ExportToExcel(summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit,
+                          rows, missingOrders, reportPath.string());
+    console.WriteLine("\nReport exported to: " + reportPath.string());
+    console.WriteLine("\nDone.");
+    console.WaitForKey();
+}

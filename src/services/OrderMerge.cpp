@@ -1,0 +1,185 @@
+#include "services/OrderMerge.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/Text.h"
+#include "services/CheckedSum.h"
+
+namespace {
+
+// Payment dates ordered latest first; an absent date is earlier than any date.
+bool IsLaterPayment(const PaymentRow* a, const PaymentRow* b) {
+    if (!a->PaymentDate) return false;
+    if (!b->PaymentDate) return true;
+    return *a->PaymentDate > *b->PaymentDate;
+}
+
+MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*> payments) {
+    MergedRow row;
+    row.SubOrderNo = line.SubOrderNo;
+    row.OrderDate = line.OrderDate;
+    row.CSV_SKU = line.SKU;
+    row.CSV_Size = line.Size;
+    row.CSV_ReasonForCreditEntry = line.ReasonForCreditEntry;
+    row.CSV_Quantity = line.Quantity;
+
+    Decimal claims, settlement, recovery;
+    int quantity = 0;
+    for (const PaymentRow* payment : payments) {
+        if (payment->Claims) claims += *payment->Claims;
+        if (payment->FinalSettlementAmount) settlement += *payment->FinalSettlementAmount;
+        if (payment->Recovery) recovery += *payment->Recovery;
+        if (auto q = payment->Quantity ? payment->Quantity : line.Quantity) quantity = CheckedSum(quantity, *q);
+    }
+    row.XLSX_Claims = claims;
+    row.XLSX_Quantity = quantity;
+    row.XLSX_FinalSettlementAmount = settlement;
+    row.XLSX_Recovery = recovery;
+
+    std::stable_sort(payments.begin(), payments.end(), IsLaterPayment);
+    const PaymentRow& latest = *payments.front();
+    row.PaymentDate = latest.PaymentDate;
+    row.XLSX_SupplierSKU = latest.SupplierSKU;
+    row.XLSX_LiveOrderStatus = latest.LiveOrderStatus;
+    row.XLSX_RecoveryReason = latest.RecoveryReason;
+    row.SecondLastXLSX_LiveOrderStatus = payments.size() > 1 ? payments[1]->LiveOrderStatus : std::string();
+    return row;
+}
+
+// The SKU an order line is priced by: the export's, when the export has the column at all.
+const std::optional<std::string>& PricingSku(const MergedRow& row) {
+    return row.CSV_SKU ? row.CSV_SKU : row.XLSX_SupplierSKU;
+}
+
+bool Equals(const std::optional<std::string>& text, std::string_view word) {
+    return text && Text::EqualsAsciiCaseBlind(*text, word);
+}
+
+}  // namespace
+
+std::vector<MergedRow> JoinOrdersWithPayments(const std::vector<CsvOrderRow>& orderLines,
+                                              const std::vector<PaymentRow>& linkedRows,
+                                              const DataParsingService& parser) {
+    std::unordered_map<std::string, std::vector<const PaymentRow*>> paymentsOfKey;
+    for (const PaymentRow& payment : linkedRows) paymentsOfKey[parser.NormalizeKey(payment.SubOrderNo)].push_back(&payment);
+
+    std::vector<MergedRow> rows;
+    for (const CsvOrderRow& line : orderLines) {
+        auto it = paymentsOfKey.find(parser.NormalizeKey(line.SubOrderNo));
+        if (it == paymentsOfKey.end()) continue;
+        rows.push_back(MergeGroup(line, it->second));
+    }
+    return rows;
+}
+
+PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsingService& parser) {
+    PriceMap prices;
+    for (const ProductPriceRow& row : rows) {
+        if (Text::IsBlank(row.SKU)) continue;
+        prices.Add(parser.NormalizeKey(row.SKU) + "|" + parser.NormalizeKey(row.Size), row.Price);
+    }
+    return prices;
+}
+
+std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, const PriceMap& prices,
+                                                      const DataParsingService& parser) {
+    std::vector<std::string> missing;
+    std::unordered_set<std::string> seen;
+    for (const MergedRow& row : rows) {
+        const auto& sku = PricingSku(row);
+        if (Text::IsBlank(sku)) continue;
+        if (prices.Contains(parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(row.CSV_Size))) continue;
+        std::string combination = *sku + "|" + row.CSV_Size.value_or("");
+        if (seen.insert(combination).second) missing.push_back(std::move(combination));
+    }
+    return missing;
+}
+
+std::string DeriveStatus(const MergedRow& row) {
+    if (!Text::IsBlank(row.XLSX_RecoveryReason)) return Text::Trim(*row.XLSX_RecoveryReason);
+    if (row.XLSX_Claims && *row.XLSX_Claims > Decimal(0)) return "Product Claims";
+    if (!Text::IsBlank(row.SecondLastXLSX_LiveOrderStatus)) return Text::Trim(*row.SecondLastXLSX_LiveOrderStatus);
+    if (!Text::IsBlank(row.CSV_ReasonForCreditEntry)) return Text::Trim(*row.CSV_ReasonForCreditEntry);
+    return "Unknown";
+}
+
+bool IsZeroCostStatus(const std::string& status, const std::optional<std::string>& orderReason) {
+    // A cancelled order reported lost still cost the seller the product.
+    if (Text::EqualsAsciiCaseBlind(status, "Cancelled")) return !Equals(orderReason, "lost");
+    for (std::string_view word : {"Affiliate Fee", "RTO", "Return", "Return Assurance Program Fees"})
+        if (Text::EqualsAsciiCaseBlind(status, word)) return true;
+    return false;
+}
+
+void CompleteLinkedRow(MergedRow& row, const PriceMap& prices, const DataParsingService& parser) {
+    const auto& sku = PricingSku(row);
+    std::optional<Decimal> price = parser.TryFindPrice(prices, sku, row.CSV_Size);
+    if (!price && !Text::IsBlank(row.XLSX_SupplierSKU))
+        price = parser.TryFindPrice(prices, row.XLSX_SupplierSKU, row.CSV_Size);
+    if (!price && !Text::IsBlank(sku)) price = parser.TryFindPrice(prices, sku, std::nullopt);
+    row.ProductPrice = price;
+
+    row.QuantityUsed = row.CSV_Quantity ? *row.CSV_Quantity : row.XLSX_Quantity.value_or(0);
+    row.ProductCost = row.ProductPrice.value_or(Decimal()) * Decimal(row.QuantityUsed);
+    row.FinalSettlementAmount = row.XLSX_FinalSettlementAmount.value_or(Decimal());
+
+    if (Text::IsBlank(row.XLSX_LiveOrderStatus)) row.XLSX_LiveOrderStatus = DeriveStatus(row);
+    if (IsZeroCostStatus(*row.XLSX_LiveOrderStatus, row.CSV_ReasonForCreditEntry)) {
+        row.ProductPrice = Decimal();
+        row.ProductCost = Decimal();
+    }
+    row.Profit = row.FinalSettlementAmount - row.ProductCost;
+}
+
+MergedRow MakeRtoLockedRow(const CsvOrderRow& line, const PriceMap& prices, const DataParsingService& parser) {
+    MergedRow row;
+    row.SubOrderNo = line.SubOrderNo;
+    row.OrderDate = line.OrderDate;
+    row.CSV_SKU = line.SKU;
+    row.CSV_Size = line.Size;
+    row.CSV_ReasonForCreditEntry = line.ReasonForCreditEntry;
+    row.CSV_Quantity = line.Quantity;
+    row.XLSX_SupplierSKU = line.SKU;
+    row.XLSX_LiveOrderStatus = "RTO_LOCKED";
+    row.XLSX_RecoveryReason = "";
+    row.XLSX_Claims = Decimal();
+    row.XLSX_Quantity = line.Quantity;
+    row.XLSX_FinalSettlementAmount = Decimal();
+    row.XLSX_Recovery = Decimal();
+    row.ProductPrice = Decimal();
+    row.QuantityUsed = line.Quantity.value_or(0);
+    if (!Text::IsBlank(line.SKU)) {
+        // A missing price never stops the run here: it just costs nothing.
+        std::optional<Decimal> price = parser.TryFindPrice(prices, line.SKU, line.Size);
+        if (!price) price = parser.TryFindPrice(prices, line.SKU, std::nullopt);
+        row.ProductPrice = price.value_or(Decimal());
+        row.ProductCost = *row.ProductPrice * Decimal(row.QuantityUsed);
+        row.Profit = Decimal() - row.ProductCost;
+    }
+    return row;
+}
+
+MergedRow MakeAffiliateFeeRow(const PaymentRow& fee) {
+    MergedRow row;
+    row.SubOrderNo = fee.SubOrderNo;
+    row.OrderDate = fee.OrderDate;
+    row.PaymentDate = fee.PaymentDate;
+    row.CSV_SKU = "";
+    row.CSV_Size = "";
+    row.CSV_ReasonForCreditEntry = "Other";
+    row.CSV_Quantity = 0;
+    row.XLSX_SupplierSKU = fee.SupplierSKU;
+    row.XLSX_LiveOrderStatus = "Affiliate Fee";
+    row.XLSX_RecoveryReason = fee.RecoveryReason;
+    row.XLSX_Claims = fee.Claims;
+    row.XLSX_Quantity = fee.Quantity;
+    row.XLSX_FinalSettlementAmount = fee.FinalSettlementAmount;
+    row.XLSX_Recovery = fee.Recovery;
+    row.ProductPrice = Decimal();
+    row.FinalSettlementAmount = fee.FinalSettlementAmount.value_or(Decimal());
+    row.QuantityUsed = fee.Quantity.value_or(0);
+    row.Profit = row.FinalSettlementAmount;
+    return row;
+}

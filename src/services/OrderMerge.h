@@ -1,0 +1,41 @@
+#pragma once
+// Joins order lines with their payment rows into MergedRow records, and gives every row its unit
+// price, product cost, status and profit. All amount arithmetic is exact.
+#include <string>
+#include <vector>
+
+#include "models/CsvOrderRow.h"
+#include "models/MergedRow.h"
+#include "models/PaymentRow.h"
+#include "models/ProductPriceRow.h"
+#include "services/DataParsingService.h"
+#include "services/PriceMap.h"
+
+// One row per order line that has linked payment rows, in order-line order. Amounts and
+// quantities are summed over the payments; dates, SKU and status come from the latest payment.
+std::vector<MergedRow> JoinOrdersWithPayments(const std::vector<CsvOrderRow>& orderLines,
+                                              const std::vector<PaymentRow>& linkedRows,
+                                              const DataParsingService& parser);
+
+// Price key to price; rows with a blank SKU are left out and the first row of a key wins.
+PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsingService& parser);
+
+// "sku|size" of every joined row whose exact price key the map lacks, distinct, in first-seen order.
+std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, const PriceMap& prices,
+                                                      const DataParsingService& parser);
+
+// The status of a row whose payment gave none: recovery reason, claims, the previous payment's
+// status, the order's reason, else "Unknown".
+std::string DeriveStatus(const MergedRow& row);
+
+// Whether the status means the product came back or was never sent, so it costs nothing.
+bool IsZeroCostStatus(const std::string& status, const std::optional<std::string>& orderReason);
+
+// Fills price, quantity, cost, status and profit of a joined row.
+void CompleteLinkedRow(MergedRow& row, const PriceMap& prices, const DataParsingService& parser);
+
+// The row of an RTO_LOCKED line: nothing settled, the product's cost lost.
+MergedRow MakeRtoLockedRow(const CsvOrderRow& line, const PriceMap& prices, const DataParsingService& parser);
+
+// The row of an affiliate fee: the settled fee is the whole profit (usually negative).
+MergedRow MakeAffiliateFeeRow(const PaymentRow& fee);

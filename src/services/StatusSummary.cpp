@@ -1,0 +1,55 @@
+#include "services/StatusSummary.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "platform/Culture.h"
+#include "platform/Text.h"
+#include "services/CheckedSum.h"
+
+StatusSummary BuildStatusSummary(const std::vector<MergedRow>& rows, const Decimal& adsTotal) {
+    StatusSummary summary;
+    std::unordered_map<std::string, size_t> groupOfStatus;
+    for (const MergedRow& row : rows) {
+        std::string status = Text::Trim(row.XLSX_LiveOrderStatus.value_or(""));
+        auto [it, added] = groupOfStatus.emplace(status, summary.Groups.size());
+        if (added) {
+            summary.Groups.emplace_back();
+            summary.Groups.back().Status = std::move(status);
+        }
+        SummaryGroup& group = summary.Groups[it->second];
+        group.TotalFinalSettlement += row.FinalSettlementAmount;
+        group.TotalProductCost += row.ProductCost;
+        group.TotalProfit += row.Profit;
+        group.Count = CheckedSum(group.Count, 1);
+        group.TotalProducts = CheckedSum(group.TotalProducts, row.QuantityUsed);
+    }
+    // Equal statuses (by collation) keep their first-seen order.
+    const Culture& culture = Culture::Current();
+    std::vector<size_t> order(summary.Groups.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return culture.Compare(*summary.Groups[a].Status, *summary.Groups[b].Status) < 0;
+    });
+    std::vector<SummaryGroup> sorted;
+    sorted.reserve(order.size() + 1);
+    for (size_t index : order) sorted.push_back(std::move(summary.Groups[index]));
+    summary.Groups = std::move(sorted);
+    SummaryGroup& ads = summary.Groups.emplace_back();
+    ads.Status = "Ads Cost";
+    ads.TotalProfit = adsTotal;
+    ads.TotalAdsCost = adsTotal;
+
+    for (const SummaryGroup& group : summary.Groups) {
+        summary.TotalSettlement += group.TotalFinalSettlement;
+        summary.TotalProductCost += group.TotalProductCost;
+        summary.TotalProfit += group.TotalProfit;
+    }
+    return summary;
+}
+
+std::string ReportFileName(const DateTime& startDate, const DateTime& endDate, const DateTime& now) {
+    return "VendaroProfitReport_" + startDate.ToIsoDate() + "_to_" + endDate.ToIsoDate() + "_(" + now.ToFileStamp() +
+           ").xlsx";
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "RowBuilders.h"
+#include "platform/Culture.h"
+#include "services/ProfitCalculationService.h"
+
+namespace {
+
+PaymentRow FullRow() {
+    PaymentRow row = Payment(" ABC1 ", At(2025, 3, 9, 14, 30), "Delivered", Dec("250.50"));
+    row.RecoveryReason = "Reason";
+    row.Claims = Dec("-12.50");
+    row.Quantity = -2;
+    row.Recovery = Dec("5");
+    return row;
+}
+
+TEST(PaymentRowKey, HasNinePartsInOrderWithCultureAmountText) {
+    Culture::SetCurrent("de_DE");
+    ProfitCalculationService service;
+    EXPECT_EQ(service.GeneratePaymentRowKey(FullRow()), "abc1|2025-03-01|2025-03-09|SKU1|Delivered|Reason|-12,50|-2|250,50");
+    Culture::SetCurrent("en_US");
+    EXPECT_EQ(service.GeneratePaymentRowKey(FullRow()), "abc1|2025-03-01|2025-03-09|SKU1|Delivered|Reason|-12.50|-2|250.50");
+    EXPECT_EQ(service.GeneratePaymentRowKey(PaymentRow{}), "||||||||");
+}
+
+TEST(RemoveDuplicatePaymentRows, KeepsFirstOfEachKey) {
+    Culture::SetCurrent("en_US");
+    ProfitCalculationService service;
+    struct Case {
+        const char* Name;
+        void (*Change)(PaymentRow&);
+        bool Duplicate;
+    };
+    const Case cases[] = {
+        {"identical", [](PaymentRow&) {}, true},
+        {"recovery differs", [](PaymentRow& r) { r.Recovery = Dec("99"); }, true},
+        {"sub-order case and spaces", [](PaymentRow& r) { r.SubOrderNo = "abc1"; }, true},
+        {"payment time of day", [](PaymentRow& r) { r.PaymentDate = At(2025, 3, 9, 8, 0); }, true},
+        {"supplier SKU case", [](PaymentRow& r) { r.SupplierSKU = "sku1"; }, false},
+        {"status has a trailing space", [](PaymentRow& r) { r.LiveOrderStatus = "Delivered "; }, false},
+        {"claims scale", [](PaymentRow& r) { r.Claims = Dec("-12.5"); }, false},
+        {"settlement scale", [](PaymentRow& r) { r.FinalSettlementAmount = Dec("250.5"); }, false},
+        {"claims absent against zero", [](PaymentRow& r) { r.Claims.reset(); }, false},
+        {"quantity absent", [](PaymentRow& r) { r.Quantity.reset(); }, false},
+        {"order date absent", [](PaymentRow& r) { r.OrderDate.reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        PaymentRow first = FullRow();
+        PaymentRow second = FullRow();
+        c.Change(second);
+        const auto unique = service.RemoveDuplicatePaymentRows({first, second, first});
+        ASSERT_EQ(unique.size(), c.Duplicate ? 1u : 2u) << c.Name;
+        EXPECT_EQ(unique[0].Recovery, first.Recovery) << c.Name << ": the first occurrence wins";
+    }
+}
+
+TEST(RemoveDuplicatePaymentRows, ClaimsAbsentAndZeroDifferAndEmptyInputGivesNothing) {
+    Culture::SetCurrent("en_US");
+    ProfitCalculationService service;
+    PaymentRow absent = FullRow();
+    absent.Claims.reset();
+    PaymentRow zero = FullRow();
+    zero.Claims = Dec("0");
+    EXPECT_EQ(service.RemoveDuplicatePaymentRows({absent, zero, absent, zero}).size(), 2u);
+    EXPECT_TRUE(service.RemoveDuplicatePaymentRows({}).empty());
+}
+
+}  // namespace
