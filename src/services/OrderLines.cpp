@@ -26,6 +26,7 @@ OrderLines MakeOrderLines(const std::vector<CsvOrderRow>& orderRows, const DateT
     const DateTime last = endDate.Date();
     std::vector<SubOrderGroup> groups;
     std::unordered_map<std::string, size_t> groupOfKey;
+    groupOfKey.reserve(orderRows.size());
     for (const CsvOrderRow& row : orderRows) {
         if (!row.OrderDate) continue;
         const DateTime day = row.OrderDate->Date();
@@ -56,6 +57,7 @@ OrderLines MakeOrderLines(const std::vector<CsvOrderRow>& orderRows, const DateT
 LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, const std::vector<PaymentRow>& paymentRows,
                             const DataParsingService& parser) {
     std::unordered_set<std::string> orderKeys;
+    orderKeys.reserve(orderLines.size());
     for (const CsvOrderRow& line : orderLines) orderKeys.insert(parser.NormalizeKey(line.SubOrderNo));
 
     LinkedPayments result;
@@ -90,6 +92,7 @@ std::vector<MissingOrderData> FindMissingOrders(const std::vector<CsvOrderRow>& 
                                                 const std::vector<PaymentRow>& linkedRows,
                                                 const DataParsingService& parser) {
     std::unordered_set<std::string> paidKeys;
+    paidKeys.reserve(linkedRows.size());
     for (const PaymentRow& row : linkedRows) paidKeys.insert(parser.NormalizeKey(row.SubOrderNo));
 
     std::vector<MissingOrderData> missing;

@@ -63,6 +63,7 @@ std::vector<MergedRow> JoinOrdersWithPayments(const std::vector<CsvOrderRow>& or
                                               const std::vector<PaymentRow>& linkedRows,
                                               const DataParsingService& parser) {
     std::unordered_map<std::string, std::vector<const PaymentRow*>> paymentsOfKey;
+    paymentsOfKey.reserve(linkedRows.size());
     for (const PaymentRow& payment : linkedRows) paymentsOfKey[parser.NormalizeKey(payment.SubOrderNo)].push_back(&payment);
 
     std::vector<MergedRow> rows;

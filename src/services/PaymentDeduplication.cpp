@@ -37,6 +37,8 @@ std::string ProfitCalculationService::GeneratePaymentRowKey(const PaymentRow& ro
 std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(const std::vector<PaymentRow>& rows) const {
     std::vector<PaymentRow> unique;
     std::unordered_set<std::string> keys;
+    unique.reserve(rows.size());
+    keys.reserve(rows.size());
     for (const PaymentRow& row : rows)
         if (keys.insert(GeneratePaymentRowKey(row)).second) unique.push_back(row);
     return unique;
