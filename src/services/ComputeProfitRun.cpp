@@ -45,6 +45,66 @@ std::optional<FileSystem::FileEntry> ChoosePriceListFile(const std::vector<FileS
     return *newest;
 }
 
+// The run's folders under the base directory, created when missing.
+struct RunFolders {
+    fs::path Orders, Payments, Data, Output;
+};
+
+RunFolders PrepareFolders() {
+    const fs::path base = FileSystem::BaseDirectory();
+    RunFolders folders{base / "Input" / "Order Files", base / "Input" / "Payment Files", base / "Data", base / "Output"};
+    for (const fs::path& folder : {base / "Input", folders.Orders, folders.Payments, folders.Data, folders.Output})
+        FileSystem::CreateDirectories(folder);
+    Console::Current().WriteLine("\nLooking for files in:\n Order Files: " + folders.Orders.string() +
+                                 "\n Payment Files: " + folders.Payments.string() +
+                                 "\n Data File:  " + folders.Data.string() + "\n");
+    return folders;
+}
+
+struct InputFiles {
+    std::vector<FileSystem::FileEntry> Orders, Payments;
+    FileSystem::FileEntry PriceList;
+};
+
+// The orders exports, payment statements and price list of the run; none (after telling the user
+// and waiting for a key) when one kind is missing.
+std::optional<InputFiles> FindInputFiles(const RunFolders& folders) {
+    Console& console = Console::Current();
+    InputFiles files;
+    files.Orders = FileSystem::ListFiles(folders.Orders, ".csv");
+    if (files.Orders.empty()) {
+        StopWithMessage("No CSV files found in Order Files folder. Place the Orders CSV files there and retry.");
+        return std::nullopt;
+    }
+    files.Payments = FileSystem::ListFiles(folders.Payments, ".xlsx");
+    if (files.Payments.empty()) {
+        StopWithMessage("No XLSX files found in Payment Files folder. Place the payments XLSX files there and retry.");
+        return std::nullopt;
+    }
+    console.WriteLine("Found " + std::to_string(files.Orders.size()) + " CSV files in Order Files folder");
+    console.WriteLine("Found " + std::to_string(files.Payments.size()) + " XLSX files in Payment Files folder");
+
+    auto priceList = ChoosePriceListFile(FileSystem::ListFiles(folders.Data, ".xlsx"));
+    if (!priceList) {
+        StopWithMessage("No Product Price .xlsx found in Data folder.");
+        return std::nullopt;
+    }
+    console.WriteLine("Selected Product Price XLSX: " + priceList->Name);
+    files.PriceList = std::move(*priceList);
+    return files;
+}
+
+// Lists the first ten combinations that lack a price and waits for a key.
+void StopForMissingPrices(const std::vector<std::string>& missing) {
+    Console& console = Console::Current();
+    console.WriteLine("\nPlease update the product price list as " + std::to_string(missing.size()) +
+                      " SKU/size combinations are not in the price list:");
+    const size_t shown = std::min<size_t>(missing.size(), 10);
+    for (size_t i = 0; i < shown; ++i) console.WriteLine("  - " + missing[i]);
+    if (missing.size() > shown) console.WriteLine("  ... and " + std::to_string(missing.size() - shown) + " more");
+    StopWithMessage("\nPress any key to return to the main menu.");
+}
+
 template <typename Row>
 void Append(std::vector<Row>& all, std::vector<Row>&& more) {
     all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
@@ -77,45 +137,24 @@ void ProfitCalculationService::ComputeProfit() {
         std::swap(startDate, endDate);
     }
 
-    const fs::path base = FileSystem::BaseDirectory();
-    const fs::path ordersFolder = base / "Input" / "Order Files";
-    const fs::path paymentsFolder = base / "Input" / "Payment Files";
-    const fs::path dataFolder = base / "Data";
-    const fs::path outputFolder = base / "Output";
-    for (const fs::path& folder : {base / "Input", ordersFolder, paymentsFolder, dataFolder, outputFolder})
-        FileSystem::CreateDirectories(folder);
-    console.WriteLine("\nLooking for files in:\n Order Files: " + ordersFolder.string() + "\n Payment Files: " +
-                      paymentsFolder.string() + "\n Data File:  " + dataFolder.string() + "\n");
-
-    const auto csvFiles = FileSystem::ListFiles(ordersFolder, ".csv");
-    if (csvFiles.empty())
-        return StopWithMessage("No CSV files found in Order Files folder. Place the Orders CSV files there and retry.");
-    const auto xlsxFiles = FileSystem::ListFiles(paymentsFolder, ".xlsx");
-    if (xlsxFiles.empty())
-        return StopWithMessage(
-            "No XLSX files found in Payment Files folder. Place the payments XLSX files there and retry.");
-    console.WriteLine("Found " + std::to_string(csvFiles.size()) + " CSV files in Order Files folder");
-    console.WriteLine("Found " + std::to_string(xlsxFiles.size()) + " XLSX files in Payment Files folder");
-
-    const auto priceListFile = ChoosePriceListFile(FileSystem::ListFiles(dataFolder, ".xlsx"));
-    if (!priceListFile) return StopWithMessage("No Product Price .xlsx found in Data folder.");
-    console.WriteLine("Selected Product Price XLSX: " + priceListFile->Name);
+    const RunFolders folders = PrepareFolders();
+    const std::optional<InputFiles> files = FindInputFiles(folders);
+    if (!files) return;
 
     std::vector<CsvOrderRow> orderRows;
-    for (const auto& file : csvFiles) {
+    for (const auto& file : files->Orders) {
         console.WriteLine("Reading CSV file: " + file.Name);
         Append(orderRows, reader_.ReadOrdersCsv(file.Path.string()));
     }
     std::vector<PaymentRow> paymentRows;
-    for (const auto& file : xlsxFiles) {
+    for (const auto& file : files->Payments) {
         console.WriteLine("Reading XLSX file: " + file.Name);
         Append(paymentRows, reader_.ReadOrderPaymentsXlsx(file.Path.string()));
     }
-
     const std::vector<PaymentRow> uniquePayments = RemoveDuplicatePaymentRows(paymentRows);
     console.WriteLine("Removed " + std::to_string(paymentRows.size() - uniquePayments.size()) +
                       " duplicate payment records");
-    paymentRows = {};
+    paymentRows = {};  // only the unique rows are used from here on
 
     const OrderLines lines = MakeOrderLines(orderRows, startDate, endDate, parser_);
     const LinkedPayments payments = LinkPayments(lines.Lines, uniquePayments, parser_);
@@ -131,28 +170,20 @@ void ProfitCalculationService::ComputeProfit() {
     std::vector<MergedRow> rows = JoinOrdersWithPayments(lines.Lines, payments.LinkedRows, parser_);
     console.WriteLine("Total Linked Unique Orders: " + std::to_string(rows.size()) + " found from both the files.");
 
-    const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(priceListFile->Path.string()), parser_);
+    const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()), parser_);
     const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, prices, parser_);
-    if (!missingPrices.empty()) {
-        console.WriteLine("\nPlease update the product price list as " + std::to_string(missingPrices.size()) +
-                          " SKU/size combinations are not in the price list:");
-        const size_t shown = std::min<size_t>(missingPrices.size(), 10);
-        for (size_t i = 0; i < shown; ++i) console.WriteLine("  - " + missingPrices[i]);
-        if (missingPrices.size() > shown)
-            console.WriteLine("  ... and " + std::to_string(missingPrices.size() - shown) + " more");
-        return StopWithMessage("\nPress any key to return to the main menu.");
-    }
+    if (!missingPrices.empty()) return StopForMissingPrices(missingPrices);
 
     for (MergedRow& row : rows) CompleteLinkedRow(row, prices, parser_);
     for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, prices, parser_));
     for (const PaymentRow& fee : payments.AffiliateFeeRows) rows.push_back(MakeAffiliateFeeRow(fee));
 
-    ProcessAdsCostData(paymentsFolder.string(), startDate, endDate);
+    ProcessAdsCostData(folders.Payments.string(), startDate, endDate);
     const StatusSummary summary = BuildStatusSummary(rows, adsTotal_);
     console.Clear();
     console.WriteLine("\nSummary:");
     output_.PrintTable(summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit);
-    const fs::path reportPath = outputFolder / ReportFileName(startDate, endDate, DateTime::Now());
+    const fs::path reportPath = folders.Output / ReportFileName(startDate, endDate, DateTime::Now());
     output_.ExportToExcel(summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit,
                           rows, missingOrders, reportPath.string());
     console.WriteLine("\nReport exported to: " + reportPath.string());
