@@ -1,30 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "RowBuilders.h"
-#include "platform/Console.h"
+#include "platform/ScriptedConsole.h"
 #include "platform/Culture.h"
 #include "services/OutputService.h"
 
 namespace {
 
-// Collects what is written; reads are not expected.
-class RecordingConsole : public Console {
-public:
-    std::string Output;
-    void Clear() override {}
-    void Write(std::string_view text) override { Output += text; }
-    std::optional<std::string> ReadLine() override { return std::nullopt; }
-    void WaitForKey() override {}
-    [[noreturn]] void EndProgram() override { std::abort(); }
-};
-
 std::string Printed(const std::vector<SummaryGroup>& groups, const char* settlement, const char* cost,
                     const char* profit) {
-    RecordingConsole console;
+    ScriptedConsole console("");
     Console::SetCurrent(&console);
     OutputService().PrintTable(groups, Dec(settlement), Dec(cost), Dec(profit));
     Console::SetCurrent(nullptr);
-    return console.Output;
+    return console.Output();
 }
 
 const std::string Separator(116, '-');
