@@ -110,6 +110,16 @@ class PriceListUpdateTest(TranscriptTestCase):
         self.assertEqual(price_rows(ws.path("Data/Backup", backups[0]))[1:], first_rows)
         self.assertEqual(price_rows(ws.path("Data/Backup", backups[1]))[1:], first_rows + added_by_newer)
 
+    def test_exports_of_equal_age_in_name_order_and_key_wait_only_after_the_last(self):
+        ws = self.workspace_with_orders({"Orders_b_111.csv": ("SKU,Size\nA,M\n", 1),
+                                         "Orders_a_111.csv": ("SKU,Size\nB,M\n", 1),
+                                         "Orders_c_111.csv": ("SKU,Size\nA,M\n", 3)})
+        result = ws.run("2\nc3\nx")
+        self.assertTranscriptMatches(result, session(
+            export_part("Orders_a_111.csv", 1, "ProductPrice.xlsx", 0, [("B", "M")], created=True),
+            export_part("Orders_b_111.csv", 1, "ProductPrice.xlsx", 1, [("A", "M")], backup="ProductPrice"),
+            export_part("Orders_c_111.csv", 1, "ProductPrice.xlsx", 2, []), key=""))
+
     def test_price_list_created_when_data_has_none_then_nothing_new(self):
         ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\nA,m\nA,M \nB,\n", 0)})
         ws.write_text("Data/notes.txt", "not a workbook")
