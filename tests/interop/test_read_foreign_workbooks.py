@@ -4,7 +4,7 @@ Two sources:
 - the corpus in tests/fixtures/xlsx-corpus: real workbooks from Excel, LibreOffice, Google Sheets,
   Numbers and several libraries, each with FILE.expected.json (used range, every used cell and its
   text under the invariant culture, or the error the reader must raise);
-- workbooks written here at test time by openpyxl and by LibreOffice headless.
+- workbooks written here at test time by openpyxl, XlsxWriter and LibreOffice headless.
 
 The reader is driven through tools/dump_workbook (VENDARO_TOOLS names the folder), which prints what
 it sees as JSON.
@@ -145,6 +145,48 @@ class OpenpyxlWorkbookTest(unittest.TestCase):
         seen = dump(path)
         self.assertTrue(seen["date1904"])
         self.assertEqual({"A1": "06/01/2024 00:00:00"}, cell_texts(seen["sheets"][0]))
+
+
+class XlsxWriterWorkbookTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp(prefix="vendaro-xw-"))
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+
+    def write(self, name, options):
+        import xlsxwriter
+        path = self.folder / name
+        wb = xlsxwriter.Workbook(str(path), options)
+        ws = wb.add_worksheet("Order Payments")
+        bold = wb.add_format({"bold": True})
+        money = wb.add_format({"num_format": "#,##0.00 [$₹-4009]"})
+        day = wb.add_format({"num_format": "dd-mm-yyyy"})
+        clock = wb.add_format({"num_format": "[h]:mm"})
+        ws.write_string(0, 0, "Statement", bold)
+        ws.write_row(1, 0, ["Sub Order No", "Payment Date", "Final Settlement Amount", "Hours", "Paid", "Total"])
+        ws.write_string(3, 0, "SO-1")
+        ws.write_datetime(3, 1, datetime.datetime(2024, 6, 1), day)
+        ws.write_number(3, 2, 1234.5, money)
+        ws.write_number(3, 3, 1.25, clock)
+        ws.write_boolean(3, 4, False)
+        ws.write_formula(3, 5, "=C4*2", None, 2469)
+        ws.write_rich_string(4, 0, "SO-", bold, "2")
+        ws.write_blank(4, 1, None, day)
+        ws.write_comment(6, 7, "checked")
+        wb.close()
+        return path
+
+    def test_shared_and_inline_strings_formats_formulas_and_comments(self):
+        for name, options in [("shared.xlsx", {}), ("streamed.xlsx", {"constant_memory": True})]:
+            with self.subTest(name):
+                sheet = dump(self.write(name, options))["sheets"][0]
+                self.assertEqual("A1:H7", sheet["used_range"])
+                self.assertEqual(5, sheet["used_row_count"])
+                self.assertEqual({
+                    "A1": "Statement", "A2": "Sub Order No", "B2": "Payment Date",
+                    "C2": "Final Settlement Amount", "D2": "Hours", "E2": "Paid", "F2": "Total",
+                    "A4": "SO-1", "B4": "06/01/2024 00:00:00", "C4": "1234.5", "D4": "30:00:00",
+                    "E4": "FALSE", "F4": "2469", "A5": "SO-2", "H7": "",
+                }, cell_texts(sheet))
 
 
 @unittest.skipUnless(shutil.which("soffice"), "LibreOffice is not installed")
