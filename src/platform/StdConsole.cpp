@@ -102,7 +102,11 @@ void StdConsole::Clear() {
     if (outputIsTerminal_) Write("\x1b[H\x1b[2J\x1b[3J");
 }
 
-void StdConsole::Write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void StdConsole::Write(std::string_view text) {
+    // An empty view may carry a null pointer, which fwrite must not be given.
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 std::optional<std::string> StdConsole::ReadLine() {
     std::fflush(stdout);
