@@ -1,7 +1,9 @@
 """The main menu driven through a piped console: options, invalid inputs, pauses, end of input."""
 
+import re
 import unittest
 
+from compute_profit_fixture import looking_for_files, orders_csv, price_list
 from harness import CONTINUE, EXIT, INVALID, MENU, VALIDATED, TranscriptTestCase
 
 
@@ -40,6 +42,26 @@ class MenuTest(TranscriptTestCase):
         ws = self.ready()
         self.assertTranscript(ws.run("2x\nk"), VALIDATED + MENU + INVALID + "k" + CONTINUE)
 
+    def test_error_escaping_an_operation_is_logged_shown_and_ends_the_program(self):
+        ws = self.workspace()
+        ws.write_text("Input/Order Files/Orders_111.csv", orders_csv(["S1,2025-03-02,A,M,,1"]))
+        # The start-up check looks at names only; the run finds that the statement is no workbook.
+        ws.write_text("Input/Payment Files/111_pay.xlsx", "not a workbook")
+        ws.write_workbook("Data/ProductPrice.xlsx", price_list([["A", "M", 10]]))
+        message = 'The file "111_pay.xlsx" is not a ZIP archive.'
+        result = ws.run("1\n2025-03-01\n2025-03-31\nk3\n")
+        self.assertTranscript(result, VALIDATED + MENU + "=== Compute Profit ===\n"
+                              "Enter Start Date (yyyy-MM-dd): Enter End Date (yyyy-MM-dd): " + looking_for_files(ws) +
+                              "Found 1 CSV files in Order Files folder\n"
+                              "Found 1 XLSX files in Payment Files folder\n"
+                              "Selected Product Price XLSX: ProductPrice.xlsx\n"
+                              "Reading CSV file: Orders_111.csv\n"
+                              "Read 1 rows from CSV.\n"
+                              "Reading XLSX file: 111_pay.xlsx\n"
+                              f"An unexpected error occurred: {message}\n" + EXIT + "k")
+        self.assertRegex(ws.read_text("Auth/log.txt"),
+                         r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[Main\] InvalidDataException: "
+                         + re.escape(message) + r"\n\n\n$")
 
 if __name__ == "__main__":
     unittest.main()
