@@ -48,6 +48,15 @@ class EarlyStopTest(TranscriptTestCase):
         # The run creates the folders it needs and writes nothing.
         self.assertEqual(ws.files("Output"), [])
 
+    def test_end_of_input_at_a_date_question_ends_the_program(self):
+        ws = self.workspace()
+        make_inputs(ws, ["S1,2025-03-02,A,M,,1"], [])
+        result = ws.run("1\nnot a date\n2025-03-01\n")
+        self.assertTranscript(result, VALIDATED + MENU + "=== Compute Profit ===\n"
+                              "Enter Start Date (yyyy-MM-dd): Invalid date format. Please use yyyy-MM-dd.\n"
+                              "Enter Start Date (yyyy-MM-dd): Enter End Date (yyyy-MM-dd): ")
+        self.assertFalse(ws.path("Output").exists())
+
     def test_input_files_gone_after_start(self):
         for folder, pattern, message in [
                 ("Input/Order Files", ".csv",
