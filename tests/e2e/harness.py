@@ -83,7 +83,8 @@ class Workspace:
         exe = os.environ.get("VENDARO_EXE")
         if not exe or not os.path.isfile(exe):
             raise unittest.SkipTest("VENDARO_EXE does not name the built program")
-        self.root = Path(tempfile.mkdtemp(prefix="vendaro-e2e-"))
+        # Resolved, so that paths match those the program prints (it finds itself through /proc).
+        self.root = Path(tempfile.mkdtemp(prefix="vendaro-e2e-")).resolve()
         self.base = self.root / "base"
         self.elsewhere = self.root / "cwd"
         self.base.mkdir()
