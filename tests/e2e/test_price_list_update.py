@@ -2,6 +2,7 @@
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
@@ -10,6 +11,7 @@ import unittest
 import openpyxl
 
 from harness import CONTINUE, EXIT, MENU, VALIDATED, TranscriptTestCase
+from test_compute_profit_stops import run_after_start
 
 TITLE = "=== Update Product Price List ===\n"
 RULE = "-" * 60 + "\n"
@@ -155,6 +157,31 @@ class PriceListUpdateTest(TranscriptTestCase):
         result = ws.run("2\nkc3\nx")
         self.assertIn("Selected Product Price XLSX: My PRODUCT List.xlsx\n", result.stdout)
         self.assertEqual(price_rows(path)[1:], [("A", "M", 1), ("B", "M", 0), ("C", "L", 0)])
+
+    def test_orders_folder_gone_or_emptied_after_start(self):
+        def remove_folder(ws):
+            shutil.rmtree(ws.path("Input/Order Files"))
+
+        def remove_exports(ws):
+            for name in ws.files("Input/Order Files"):
+                os.remove(ws.path("Input/Order Files", name))
+            # Files of another kind, and those in sub-folders, do not count.
+            ws.write_text("Input/Order Files/readme.txt", "x")
+            ws.write_text("Input/Order Files/old/Orders_111.csv", "SKU,Size\nA,M\n")
+
+        for change, message, data_created in [
+                (remove_folder, "Input directory not found. Please create the 'Input' folder and place your files "
+                                "there.\n", False),
+                (remove_exports, "No CSV file found in Input folder. Place the Orders CSV file there and retry.\n",
+                 True)]:
+            with self.subTest(change=change.__name__):
+                ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\n", 0)})
+                result = run_after_start(ws, lambda: change(ws), "2\nkc3\nx")
+                self.assertTranscript(result, VALIDATED + MENU + TITLE + message + RETURN +
+                                      "k" + CONTINUE + "c" + MENU + EXIT + "x")
+                # The data folder is made only once the orders folder is known to exist; no list is written.
+                self.assertEqual(ws.path("Data").exists(), data_created)
+                self.assertEqual(workbooks(ws, "Data"), [])
 
     def test_unreadable_price_list_is_reported_and_left_alone(self):
         ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\n", 0)})
