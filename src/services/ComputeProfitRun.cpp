@@ -151,17 +151,21 @@ void ProfitCalculationService::ComputeProfit() {
         console.WriteLine("Reading XLSX file: " + file.Name);
         Append(paymentRows, reader_.ReadOrderPaymentsXlsx(file.Path.string()));
     }
-    const std::vector<PaymentRow> uniquePayments = RemoveDuplicatePaymentRows(paymentRows);
-    console.WriteLine("Removed " + std::to_string(paymentRows.size() - uniquePayments.size()) +
+    // Each list read is handed on to the step that consumes it, so that a year of rows is held
+    // once rather than copied from step to step.
+    const size_t paymentRowCount = paymentRows.size();
+    std::vector<PaymentRow> uniquePayments = RemoveDuplicatePaymentRows(std::move(paymentRows));
+    const size_t uniquePaymentCount = uniquePayments.size();
+    console.WriteLine("Removed " + std::to_string(paymentRowCount - uniquePaymentCount) +
                       " duplicate payment records");
-    paymentRows = {};  // only the unique rows are used from here on
 
-    const OrderLines lines = MakeOrderLines(orderRows, startDate, endDate, parser_);
-    const LinkedPayments payments = LinkPayments(lines.Lines, uniquePayments, parser_);
+    const size_t orderRowCount = orderRows.size();
+    OrderLines lines = MakeOrderLines(std::move(orderRows), startDate, endDate, parser_);
+    LinkedPayments payments = LinkPayments(lines.Lines, std::move(uniquePayments), parser_);
     console.WriteLine("Filtered CSV rows: " + std::to_string(lines.Lines.size()) + " (from " +
-                      std::to_string(orderRows.size()) + " total)");
+                      std::to_string(orderRowCount) + " total)");
     console.WriteLine("Filtered XLSX rows: " + std::to_string(payments.LinkedRows.size()) + " (from " +
-                      std::to_string(uniquePayments.size()) + " total)");
+                      std::to_string(uniquePaymentCount) + " total)");
     console.WriteLine("RTO_LOCKED records identified: " + std::to_string(lines.RtoLockedLines.size()));
     console.WriteLine("Affiliate Fee records identified: " + std::to_string(payments.AffiliateFeeRows.size()));
     const std::vector<MissingOrderData> missingOrders = FindMissingOrders(lines.Lines, payments.LinkedRows, parser_);
@@ -169,12 +173,15 @@ void ProfitCalculationService::ComputeProfit() {
 
     std::vector<MergedRow> rows = JoinOrdersWithPayments(lines.Lines, payments.LinkedRows, parser_);
     console.WriteLine("Total Linked Unique Orders: " + std::to_string(rows.size()) + " found from both the files.");
+    lines.Lines = {};  // joined; the RTO_LOCKED lines and affiliate fees are still to come
+    payments.LinkedRows = {};
 
     const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()), parser_);
     const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, prices, parser_);
     if (!missingPrices.empty()) return StopForMissingPrices(missingPrices);
 
     for (MergedRow& row : rows) CompleteLinkedRow(row, prices, parser_);
+    rows.reserve(rows.size() + lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
     for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, prices, parser_));
     for (const PaymentRow& fee : payments.AffiliateFeeRows) rows.push_back(MakeAffiliateFeeRow(fee));
 

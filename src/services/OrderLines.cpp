@@ -14,20 +14,20 @@ bool TrimmedEquals(const std::optional<std::string>& text, std::string_view word
 
 // The earliest and the latest row of one sub-order; ties go to the row read first.
 struct SubOrderGroup {
-    const CsvOrderRow* Earliest;
-    const CsvOrderRow* Latest;
+    CsvOrderRow* Earliest;
+    CsvOrderRow* Latest;
 };
 
 }  // namespace
 
-OrderLines MakeOrderLines(const std::vector<CsvOrderRow>& orderRows, const DateTime& startDate,
+OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& startDate,
                           const DateTime& endDate, const DataParsingService& parser) {
     const DateTime first = startDate.Date();
     const DateTime last = endDate.Date();
     std::vector<SubOrderGroup> groups;
     std::unordered_map<std::string, size_t> groupOfKey;
     groupOfKey.reserve(orderRows.size());
-    for (const CsvOrderRow& row : orderRows) {
+    for (CsvOrderRow& row : orderRows) {
         if (!row.OrderDate) continue;
         const DateTime day = row.OrderDate->Date();
         if (day < first || day > last) continue;
@@ -43,9 +43,12 @@ OrderLines MakeOrderLines(const std::vector<CsvOrderRow>& orderRows, const DateT
 
     OrderLines result;
     for (const SubOrderGroup& group : groups) {
-        CsvOrderRow line = *group.Latest;
-        line.SubOrderNo = group.Earliest->SubOrderNo;
-        line.OrderDate = group.Earliest->OrderDate;
+        // The earliest row may be the latest one: its fields are taken before that row is moved.
+        std::optional<std::string> subOrderNo = group.Earliest->SubOrderNo;
+        const std::optional<DateTime> orderDate = group.Earliest->OrderDate;
+        CsvOrderRow line = std::move(*group.Latest);
+        line.SubOrderNo = std::move(subOrderNo);
+        line.OrderDate = orderDate;
         if (TrimmedEquals(line.ReasonForCreditEntry, "RTO_LOCKED"))
             result.RtoLockedLines.push_back(std::move(line));
         else
@@ -54,7 +57,7 @@ OrderLines MakeOrderLines(const std::vector<CsvOrderRow>& orderRows, const DateT
     return result;
 }
 
-LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, const std::vector<PaymentRow>& paymentRows,
+LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, std::vector<PaymentRow> paymentRows,
                             const DataParsingService& parser) {
     std::unordered_set<std::string> orderKeys;
     orderKeys.reserve(orderLines.size());
@@ -62,14 +65,14 @@ LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, const st
 
     LinkedPayments result;
     std::vector<PaymentRow> remainderRows;
-    for (const PaymentRow& row : paymentRows) {
+    for (PaymentRow& row : paymentRows) {
         if (!orderKeys.contains(parser.NormalizeKey(row.SubOrderNo))) continue;
         if (!TrimmedEquals(row.RecoveryReason, "Affiliate Fee")) {
-            result.LinkedRows.push_back(row);
+            result.LinkedRows.push_back(std::move(row));
             continue;
         }
         if (!row.Recovery || !row.FinalSettlementAmount || *row.Recovery == *row.FinalSettlementAmount) {
-            result.AffiliateFeeRows.push_back(row);
+            result.AffiliateFeeRows.push_back(std::move(row));
             continue;
         }
         // The statement settled the fee and the sale in one row: the fee becomes its own row and

@@ -24,12 +24,14 @@ struct LinkedPayments {
 };
 
 // Keeps the rows dated within [startDate, endDate] (date part only) and makes one line per
-// sub-order: number and date of its earliest row, the other fields of its latest row.
-OrderLines MakeOrderLines(const std::vector<CsvOrderRow>& orderRows, const DateTime& startDate,
+// sub-order: number and date of its earliest row, the other fields of its latest row. Takes the
+// rows so that each line is moved out of its latest row.
+OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& startDate,
                           const DateTime& endDate, const DataParsingService& parser);
 
-// Selects the payment rows of the order lines and splits their affiliate fees off.
-LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, const std::vector<PaymentRow>& paymentRows,
+// Selects the payment rows of the order lines and splits their affiliate fees off. Takes the rows
+// so that the selected ones are moved, not copied.
+LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, std::vector<PaymentRow> paymentRows,
                             const DataParsingService& parser);
 
 // The order lines, except plain "Cancelled" ones, that no linked payment row belongs to.

@@ -67,6 +67,7 @@ std::vector<MergedRow> JoinOrdersWithPayments(const std::vector<CsvOrderRow>& or
     for (const PaymentRow& payment : linkedRows) paymentsOfKey[parser.NormalizeKey(payment.SubOrderNo)].push_back(&payment);
 
     std::vector<MergedRow> rows;
+    rows.reserve(orderLines.size());  // at most one row per line; spares the copies of growing
     for (const CsvOrderRow& line : orderLines) {
         auto it = paymentsOfKey.find(parser.NormalizeKey(line.SubOrderNo));
         if (it == paymentsOfKey.end()) continue;

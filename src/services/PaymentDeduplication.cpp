@@ -34,12 +34,15 @@ std::string ProfitCalculationService::GeneratePaymentRowKey(const PaymentRow& ro
     return key;
 }
 
-std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(const std::vector<PaymentRow>& rows) const {
-    std::vector<PaymentRow> unique;
+std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows) const {
     std::unordered_set<std::string> keys;
-    unique.reserve(rows.size());
     keys.reserve(rows.size());
-    for (const PaymentRow& row : rows)
-        if (keys.insert(GeneratePaymentRowKey(row)).second) unique.push_back(row);
-    return unique;
+    size_t kept = 0;
+    for (PaymentRow& row : rows) {
+        if (!keys.insert(GeneratePaymentRowKey(row)).second) continue;
+        if (&rows[kept] != &row) rows[kept] = std::move(row);
+        ++kept;
+    }
+    rows.erase(rows.begin() + static_cast<ptrdiff_t>(kept), rows.end());
+    return rows;
 }

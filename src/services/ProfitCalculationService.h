@@ -24,8 +24,9 @@ public:
 
     // The identity of a payment row for de-duplication.
     std::string GeneratePaymentRowKey(const PaymentRow& row) const;
-    // The rows without repeats (first occurrence kept), in input order.
-    std::vector<PaymentRow> RemoveDuplicatePaymentRows(const std::vector<PaymentRow>& rows) const;
+    // The rows without repeats (first occurrence kept), in input order. Takes the rows so that a
+    // year of statements is compacted in place rather than copied.
+    std::vector<PaymentRow> RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows) const;
 
     // Totals the ads cost of every statement in `paymentsFolder` for the date range into AdsTotal.
     void ProcessAdsCostData(const std::string& paymentsFolder, const DateTime& startDate, const DateTime& endDate);
