@@ -80,7 +80,7 @@ std::vector<AdsCostRow> FileReaderService::ReadAdsCostSheet(const std::string& p
             AdsCostRow ads;
             ads.DeductionDuration = CellTextInColumn(row, durationColumn);
             ads.CampaignID = CellTextInColumn(row, campaignColumn);
-            const auto cost = CellTextInColumn(row, costColumn);
+            const auto cost = AmountTextInColumn(row, costColumn);
             ads.TotalAdsCost = parser_.ParseDecimal(cost);
             ads.DeductionDate = DeductionDate(ads.DeductionDuration);
             rows.push_back(std::move(ads));

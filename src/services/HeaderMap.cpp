@@ -1,5 +1,6 @@
 #include "services/HeaderMap.h"
 
+#include "platform/Culture.h"
 #include "platform/Text.h"
 
 HeaderMap HeaderMap::FromRow(const SheetRow& row) {
@@ -28,6 +29,14 @@ std::optional<uint32_t> HeaderMap::FindColumn(const std::vector<std::string_view
 
 std::optional<std::string> CellTextInColumn(const SheetRow& row, std::optional<uint32_t> column) {
     if (!column) return std::nullopt;
+    return row.Text(*column);
+}
+
+std::optional<std::string> AmountTextInColumn(const SheetRow& row, std::optional<uint32_t> column) {
+    if (!column) return std::nullopt;
+    const SheetCell* cell = row.Find(*column);
+    if (cell != nullptr && cell->Kind == SheetCell::ValueKind::Number)
+        return Culture::Invariant().FormatDouble(cell->Number);
     return row.Text(*column);
 }
 

@@ -34,6 +34,11 @@ private:
 // column. Raises what reading the cell's text raises.
 std::optional<std::string> CellTextInColumn(const SheetRow& row, std::optional<uint32_t> column);
 
+// Like CellTextInColumn, for a column of amounts read with ParseDecimal: a number cell gives its
+// value with a decimal point, since ParseDecimal drops every comma and a decimal comma of the
+// user's culture ("12,5") would otherwise make 125 of 12.5.
+std::optional<std::string> AmountTextInColumn(const SheetRow& row, std::optional<uint32_t> column);
+
 // The text of the row's cell in the column found for `aliases` (HeaderMap::FindColumn); absent
 // when no column matches.
 std::optional<std::string> GetCellByPossibleHeaders(const SheetRow& row, const HeaderMap& headers,

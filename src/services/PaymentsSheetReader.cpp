@@ -58,10 +58,10 @@ std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::stri
             const auto supplierSku = CellTextInColumn(row, columns->SupplierSKU);
             const auto status = CellTextInColumn(row, columns->LiveOrderStatus);
             const auto recoveryReason = CellTextInColumn(row, columns->RecoveryReason);
-            const auto claims = CellTextInColumn(row, columns->Claims);
+            const auto claims = AmountTextInColumn(row, columns->Claims);
             const auto quantity = CellTextInColumn(row, columns->Quantity);
-            const auto finalSettlement = CellTextInColumn(row, columns->FinalSettlementAmount);
-            const auto recovery = CellTextInColumn(row, columns->Recovery);
+            const auto finalSettlement = AmountTextInColumn(row, columns->FinalSettlementAmount);
+            const auto recovery = AmountTextInColumn(row, columns->Recovery);
             PaymentRow payment;
             payment.SubOrderNo = subOrderNo;
             payment.OrderDate = parser_.ParseDate(orderDate);

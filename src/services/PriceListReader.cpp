@@ -32,7 +32,7 @@ std::vector<ProductPriceRow> FileReaderService::ReadProductPriceXlsx(const std::
             ProductPriceRow price;
             price.SKU = CellTextInColumn(row, skuColumn);
             price.Size = CellTextInColumn(row, sizeColumn);
-            price.Price = parser_.ParseDecimal(CellTextInColumn(row, priceColumn)).value_or(Decimal());
+            price.Price = parser_.ParseDecimal(AmountTextInColumn(row, priceColumn)).value_or(Decimal());
             rows.push_back(std::move(price));
         });
     if (used) {

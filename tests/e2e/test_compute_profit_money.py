@@ -1,5 +1,6 @@
 """Money on the console follows the user's culture: digit grouping (3;2 under en_IN), the
-currency of the ads total, and display rounding half away from zero."""
+currency of the ads total, and display rounding half away from zero; amounts read from number
+cells keep their value under a culture whose decimal separator is a comma."""
 
 import unittest
 from datetime import datetime
@@ -11,11 +12,14 @@ from compute_profit_fixture import (ads_sheet, base_path, looking_for_files, ord
 
 class MoneyDisplayTest(TranscriptTestCase):
     def test_summary_money_per_culture(self):
-        for lang, ads, money in [
-                ("en_IN.UTF-8", "-₹150.00",
+        for lang, ads, zero, money in [
+                ("en_IN.UTF-8", "-₹150.00", "Rs. 0.00",
                  ["Rs. 12,34,567.50", "Rs. 2.35", "Rs. 12,34,565.16", "Rs. -150.00", "Rs. 12,34,415.16"]),
-                ("en_US.UTF-8", "-$150.00",
-                 ["Rs. 1,234,567.50", "Rs. 2.35", "Rs. 1,234,565.16", "Rs. -150.00", "Rs. 1,234,415.16"])]:
+                ("en_US.UTF-8", "-$150.00", "Rs. 0.00",
+                 ["Rs. 1,234,567.50", "Rs. 2.35", "Rs. 1,234,565.16", "Rs. -150.00", "Rs. 1,234,415.16"]),
+                # A decimal comma: the number cells' values must come through unchanged.
+                ("de_DE.UTF-8", "-150,00\u00a0€", "Rs. 0,00",
+                 ["Rs. 1.234.567,50", "Rs. 2,35", "Rs. 1.234.565,16", "Rs. -150,00", "Rs. 1.234.415,16"])]:
             with self.subTest(lang=lang):
                 ws = self.workspace()
                 ws.write_text("Input/Order Files/Orders_111.csv", orders_csv(["S1,2025-03-02,A,M,,1"]))
@@ -31,7 +35,7 @@ class MoneyDisplayTest(TranscriptTestCase):
                 self.assertEqual(len(names), 1)
                 settlement, cost, profit, ads_money, total_profit = money
                 table = summary_table([("Delivered", 1, settlement, cost, profit),
-                                       ("Ads Cost", 0, "Rs. 0.00", "Rs. 0.00", ads_money)],
+                                       ("Ads Cost", 0, zero, zero, ads_money)],
                                       ("Grand Total", 1, settlement, cost, total_profit))
                 self.assertTranscript(result, (
                     VALIDATED + MENU + "=== Compute Profit ===\n"

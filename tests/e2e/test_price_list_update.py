@@ -183,6 +183,14 @@ class PriceListUpdateTest(TranscriptTestCase):
                 self.assertEqual(ws.path("Data").exists(), data_created)
                 self.assertEqual(workbooks(ws, "Data"), [])
 
+    def test_prices_with_decimals_survive_under_a_decimal_comma_culture(self):
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
+        ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100.5], ["C", "L", 2.345]]})
+        result = ws.run("2\nkc3\nx", lang="de_DE.UTF-8")
+        self.assertEqual(result.status, 0)
+        self.assertEqual(price_rows(ws.path("Data/ProductPrice.xlsx"))[1:],
+                         [("A", "M", 100.5), ("C", "L", 2.345), ("B", "M", 0)])
+
     def test_unreadable_price_list_is_reported_and_left_alone(self):
         ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\n", 0)})
         damaged = ws.write_bytes("Data/ProductPrice.xlsx", b"PK\x03\x04 this is not a workbook")
