@@ -1,7 +1,6 @@
 // Times the xlsx writer on a detail sheet like the report's (texts and numbers, 13 columns)
 // against libxlsxwriter in its constant-memory mode, in one run, and prints our peak memory.
 //   bench_report_writer [ROWS] [FOLDER]     (defaults: 1000000 rows, /tmp)
-#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "PeakMemory.h"
 #include "platform/xlsx/Workbook.h"
 
 namespace {
@@ -88,12 +88,6 @@ void WriteLibxlsxwriter(uint32_t rows, const std::filesystem::path& path) {
     if (workbook_close(book) != LXW_NO_ERROR) std::fprintf(stderr, "libxlsxwriter failed\n");
 }
 
-long PeakRssMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,7 +99,7 @@ int main(int argc, char** argv) {
     // Ours first, so that the process's peak memory is ours.
     const double oursSeconds = Seconds([&] { WriteOurs(rows, ours, false); });
     const double oursCacheSeconds = Seconds([&] { WriteOurs(rows, oursWithCache, true); });
-    const long peak = PeakRssMegabytes();
+    const long peak = PeakResidentMegabytes();
     const double theirSeconds = Seconds([&] { WriteLibxlsxwriter(rows, theirs); });
     std::printf("rows: %u x %d columns\n", rows, Columns);
     std::printf("ours:                     %.2f s, %ju bytes\n", oursSeconds, static_cast<uintmax_t>(std::filesystem::file_size(ours)));

@@ -7,7 +7,6 @@
 //
 // N data rows (default 1,000,000) of 18 columns in the statement's layout, written with the
 // project's xlsx writer into a temporary file (or FILE, kept afterwards).
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "PeakMemory.h"
 #include "platform/Console.h"
 #include "platform/Culture.h"
 #include "platform/xlsx/WorkbookReader.h"
@@ -78,12 +78,6 @@ public:
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ icu::UnicodeString FromUtf8(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-// Widens a two-letter year field ("yy") to four letters; quoted literals are left alone.
+// Widens a two-letter year field ("yy") to four letters; quoted literals are left alone. A bare
+// "y" is widened too: it shows the year unpadded, so year 24 would read back as 2024.
 std::string WidenTwoDigitYear(const std::string& pattern) {
     std::string widened;
     bool quoted = false;
@@ -51,7 +52,7 @@ std::string WidenTwoDigitYear(const std::string& pattern) {
         }
         size_t run = pattern.find_first_not_of('y', i);
         run = (run == std::string::npos ? pattern.size() : run) - i;
-        widened.append(run == 2 ? 4 : run, 'y');
+        widened.append(run <= 2 ? 4 : run, 'y');
         i += run;
     }
     return widened;

@@ -3,6 +3,8 @@
 // cell, as the readers would; the program's own errors are the expected outcome for bad input.
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,7 +30,17 @@ inline void ReadWholeWorkbook(const std::filesystem::path& path) {
     }
 }
 
-// A file name of this process in the temporary folder.
+// A file name of this process in the temporary folder; the file is removed when the process ends.
 inline std::filesystem::path FuzzFilePath(const std::string& name) {
-    return std::filesystem::temp_directory_path() / ("vendaro-fuzz-" + std::to_string(getpid()) + "-" + name);
+    struct RemovedAtExit {
+        std::vector<std::filesystem::path> Paths;
+        ~RemovedAtExit() {
+            std::error_code ignored;
+            for (const auto& path : Paths) std::filesystem::remove(path, ignored);
+        }
+    };
+    static RemovedAtExit created;
+    created.Paths.push_back(std::filesystem::temp_directory_path() /
+                            ("vendaro-fuzz-" + std::to_string(getpid()) + "-" + name));
+    return created.Paths.back();
 }

@@ -66,7 +66,7 @@ TEST_F(CultureTest, ConventionsOfTheUsualCultures) {
         EXPECT_EQ(culture.ShortTimePattern(), c.ShortTime) << c.Name;
         EXPECT_EQ(culture.TimeSeparator(), ":") << c.Name;
     }
-    EXPECT_EQ(Named("fr_FR").ShortDatePattern(), "dd/MM/y");  // a one-letter year is not widened
+    EXPECT_EQ(Named("fr_FR").ShortDatePattern(), "dd/MM/yyyy");  // a one-letter year is widened too
 }
 
 TEST_F(CultureTest, FormatNumberGroupsAndRoundsHalfAwayFromZero) {
@@ -195,7 +195,9 @@ TEST_F(CultureTest, ParseDateTimeReadsNumericDatesAndTimes) {
 TEST_F(CultureTest, ParseDateTimeReadsBackTheCellTextOfEveryCulture) {
     // Among them cultures with the designator before the time, literals after the date, native
     // digits, right-to-left marks and a Buddhist or Persian calendar by default.
-    const DateTime values[] = {At(2024, 6, 1, 18, 30, 5), At(1999, 12, 31, 9, 5, 0), At(2024, 2, 29, 0, 0, 0)};
+    // Year 24 needs every digit written: a culture whose pattern has a bare "y" (ja_JP) would show "24".
+    const DateTime values[] = {At(2024, 6, 1, 18, 30, 5), At(1999, 12, 31, 9, 5, 0), At(2024, 2, 29, 0, 0, 0),
+                               At(24, 6, 1, 0, 0, 0)};
     for (std::string name : {"C", "en_US", "en_IN", "de_DE", "fr_FR", "en_GB", "ja_JP", "ko_KR", "zh_CN", "hu_HU",
                              "ar_EG", "he_IL", "fa_IR", "th_TH", "bn_IN", "hi_IN", "es_MX", "pt_BR", "ru_RU"}) {
         const Culture& culture = Named(name);
