@@ -15,6 +15,9 @@ public:
     static Console& Current();
     // Installs `console` as the current one (nullptr restores the standard streams).
     static void SetCurrent(Console* console);
+    // Installs `console` as the current one of the calling thread only, ahead of the one above
+    // (nullptr removes it): a worker thread's messages can be collected and shown later.
+    static void SetCurrentForThread(Console* console);
 
     virtual void Clear() = 0;
     virtual void Write(std::string_view text) = 0;

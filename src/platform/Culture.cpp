@@ -263,7 +263,11 @@ const Culture& Culture::Current() {
     return *culture;
 }
 
-const Culture& Culture::Invariant() { return Get(InvariantName); }
+const Culture& Culture::Invariant() {
+    // Asked for every amount read; the registry never drops a culture, so one look-up will do.
+    static const Culture& invariant = Get(InvariantName);
+    return invariant;
+}
 
 void Culture::SetCurrent(const std::string& localeName) {
     CurrentCulture.store(&Get(localeName), std::memory_order_release);

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "services/OrderLines.h"
 #include "services/OrderMerge.h"
+#include "services/ParallelFileReads.h"
 #include "services/ProfitCalculationService.h"
 #include "services/StatusSummary.h"
 
@@ -105,11 +106,6 @@ void StopForMissingPrices(const std::vector<std::string>& missing) {
     StopWithMessage("\nPress any key to return to the main menu.");
 }
 
-template <typename Row>
-void Append(std::vector<Row>& all, std::vector<Row>&& more) {
-    all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 }  // namespace
 
 DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
@@ -141,16 +137,12 @@ void ProfitCalculationService::ComputeProfit() {
     const std::optional<InputFiles> files = FindInputFiles(folders);
     if (!files) return;
 
-    std::vector<CsvOrderRow> orderRows;
-    for (const auto& file : files->Orders) {
-        console.WriteLine("Reading CSV file: " + file.Name);
-        Append(orderRows, reader_.ReadOrdersCsv(file.Path.string()));
-    }
-    std::vector<PaymentRow> paymentRows;
-    for (const auto& file : files->Payments) {
-        console.WriteLine("Reading XLSX file: " + file.Name);
-        Append(paymentRows, reader_.ReadOrderPaymentsXlsx(file.Path.string()));
-    }
+    std::vector<CsvOrderRow> orderRows = ReadFilesInParallel<CsvOrderRow>(
+        files->Orders, "Reading CSV file: ", [this](const std::string& path) { return reader_.ReadOrdersCsv(path); });
+    std::vector<PaymentRow> paymentRows =
+        ReadFilesInParallel<PaymentRow>(files->Payments, "Reading XLSX file: ", [this](const std::string& path) {
+            return reader_.ReadOrderPaymentsXlsx(path);
+        });
     // Each list read is handed on to the step that consumes it, so that a year of rows is held
     // once rather than copied from step to step.
     const size_t paymentRowCount = paymentRows.size();
