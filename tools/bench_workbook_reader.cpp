@@ -1,25 +1,33 @@
-// Times the workbook reader on a generated payment statement: a bare streaming pass over the
-// "Order Payments" sheet (every used cell visited, nothing kept), then the payments reader on the
-// same file (cell texts, parsing, the result list). Reports rows per second and peak resident
-// memory. A measurement tool, not a test.
+// Times the workbook reader on a generated payment statement laid out like the marketplace's: texts
+// as shared strings, dates as numbers with a date format. First the yardstick, `unzip -p` inflating
+// the sheet part alone; then a bare streaming pass over the "Order Payments" sheet (every used cell
+// visited, nothing kept); then the payments reader on the same file (cell texts, parsing, the
+// result list), with the peak resident memory against the size of the rows read. A measurement
+// tool, not a test.
 //
 //   bench_workbook_reader [--rows N] [--keep FILE]
 //
-// N data rows (default 1,000,000) of 18 columns in the statement's layout, written with the
-// project's xlsx writer into a temporary file (or FILE, kept afterwards).
+// N data rows (default 1,000,000) of 15 columns, written with libxlsxwriter (which, unlike the
+// project's writer, stores texts as shared strings) into a temporary file (or FILE, kept
+// afterwards). The workbook is written by a child process so that its memory stays out of the
+// reader's peak.
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "CommandLine.h"
-#include "PeakMemory.h"
-#include "platform/Console.h"
+#include "GeneratedInput.h"
+#include "QuietConsole.h"
+#include "RowMemory.h"
 #include "platform/Culture.h"
 #include "platform/xlsx/WorkbookReader.h"
-#include "platform/xlsx/Workbook.h"
-#include "platform/xlsx/Worksheet.h"
 #include "services/FileReaderService.h"
 
 namespace {
@@ -29,81 +37,113 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* Usage = "bench_workbook_reader [--rows N] [--keep FILE]";
 
-const char* const Headers[] = {"Sub Order No", "Order Date", "Dispatch Date", "Product Name", "Supplier SKU",
-                               "Live Order Status", "Product GST %", "Listing Price (Incl. taxes)", "Quantity",
-                               "Transaction ID", "Payment Date", "Final Settlement Amount", "Price Type",
-                               "Total Sale Amount (Incl. Shipping & GST)", "Claims", "Recovery", "Recovery Reason",
-                               "Compensation"};
+const char* const Headers[] = {"Sub Order No",
+                               "Order Date",
+                               "Dispatch Date",
+                               "Product Name",
+                               "Supplier SKU",
+                               "Live Order Status",
+                               "Listing Price (Incl. taxes)",
+                               "Quantity",
+                               "Transaction ID",
+                               "Payment Date",
+                               "Final Settlement Amount",
+                               "Total Sale Amount (Incl. Shipping & GST)",
+                               "Claims",
+                               "Recovery",
+                               "Recovery Reason"};
 
-void WriteStatement(const fs::path& path, uint32_t rows) {
-    Xlsx::Workbook book;
-    Xlsx::Worksheet& sheet = book.AddWorksheet("Order Payments");
-    sheet.SetText(1, 1, "Payments to Date");
-    for (uint32_t column = 1; column <= std::size(Headers); ++column) sheet.SetText(2, column, Headers[column - 1]);
-    sheet.SetText(3, 1, "All amounts in INR");
-    for (uint32_t i = 0; i < rows; ++i) {
-        const uint32_t row = i + 4;
-        const std::string day = "2024-06-" + std::to_string(10 + i % 20);
-        sheet.SetText(row, 1, std::to_string(100000000000ull + i) + "_1");
-        sheet.SetText(row, 2, day);
-        sheet.SetText(row, 3, day);
-        sheet.SetText(row, 4, "Women's Rayon Kurti, Blue");
-        sheet.SetText(row, 5, "KURTI-" + std::to_string(i % 500));
-        sheet.SetText(row, 6, i % 10 == 0 ? "RTO" : "Delivered");
-        sheet.SetNumber(row, 7, 5);
-        sheet.SetNumber(row, 8, 499.0 + i % 300);
-        sheet.SetNumber(row, 9, 1 + i % 3);
-        sheet.SetText(row, 10, "TXN" + std::to_string(i));
-        sheet.SetText(row, 11, day);
-        sheet.SetNumber(row, 12, 380.25 + i % 250);
-        sheet.SetText(row, 13, "Promotional");
-        sheet.SetNumber(row, 14, 575.99);
-        sheet.SetNumber(row, 15, 0);
-        sheet.SetNumber(row, 16, i % 50 == 0 ? -120.5 : 0);
-        sheet.SetText(row, 17, i % 50 == 0 ? "Lost in transit" : "");
-        sheet.SetNumber(row, 18, 0);
-    }
-    book.Save(path);
+// The spreadsheet serial number of 2024-06-10.
+constexpr double FirstDaySerial = 45453;
+
+[[noreturn]] void Fail(const std::string& problem) {
+    std::fprintf(stderr, "bench_workbook_reader: %s\n", problem.c_str());
+    std::exit(1);
 }
 
-// Discards what the reader prints.
-class QuietConsole : public Console {
-public:
-    void Clear() override {}
-    void Write(std::string_view) override {}
-    std::optional<std::string> ReadLine() override { return std::nullopt; }
-    void WaitForKey() override {}
-    [[noreturn]] void EndProgram() override { std::exit(0); }
-};
+void WriteStatement(const fs::path& path, uint32_t rows) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (book == nullptr) Fail("cannot create " + path.string());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Order Payments");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd-mm-yyyy");
+    worksheet_write_string(sheet, 0, 0, "Payments to Date", nullptr);
+    for (lxw_col_t column = 0; column < std::size(Headers); ++column)
+        worksheet_write_string(sheet, 1, column, Headers[column], nullptr);
+    worksheet_write_string(sheet, 2, 0, "All amounts in INR", nullptr);
+    for (uint32_t i = 0; i < rows; ++i) {
+        const lxw_row_t row = i + 3;
+        const double day = FirstDaySerial + i % 20;
+        worksheet_write_string(sheet, row, 0, (std::to_string(100000000000ull + i) + "_1").c_str(), nullptr);
+        worksheet_write_number(sheet, row, 1, day, date);
+        worksheet_write_number(sheet, row, 2, day + 1, date);
+        worksheet_write_string(sheet, row, 3, "Women's Rayon Kurti, Blue", nullptr);
+        worksheet_write_string(sheet, row, 4, ("KURTI-" + std::to_string(i % 500)).c_str(), nullptr);
+        worksheet_write_string(sheet, row, 5, i % 10 == 0 ? "RTO" : "Delivered", nullptr);
+        worksheet_write_number(sheet, row, 6, 499.0 + i % 300, nullptr);
+        worksheet_write_number(sheet, row, 7, 1 + i % 3, nullptr);
+        worksheet_write_string(sheet, row, 8, ("TXN" + std::to_string(i)).c_str(), nullptr);
+        worksheet_write_number(sheet, row, 9, day + 7, date);
+        worksheet_write_number(sheet, row, 10, 380.25 + i % 250, nullptr);
+        worksheet_write_number(sheet, row, 11, 575.99, nullptr);
+        worksheet_write_number(sheet, row, 12, 0, nullptr);
+        worksheet_write_number(sheet, row, 13, i % 50 == 0 ? -120.5 : 0, nullptr);
+        if (i % 50 == 0) worksheet_write_string(sheet, row, 14, "Lost in transit", nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) Fail("cannot write " + path.string());
+}
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// Runs `work` in a child process and waits for it; returns false when the child failed.
+template <typename Work>
+bool InChildProcess(Work work) {
+    std::fflush(stdout);  // else the child flushes the parent's buffered lines a second time
+    const pid_t child = fork();
+    if (child < 0) Fail("fork failed");
+    if (child == 0) {
+        work();
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) Fail("waitpid failed");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Inflates the sheet part with unzip into /dev/null.
+bool InflateSheetWithUnzip(const fs::path& path) {
+    return InChildProcess([&] {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(1);
+        execlp("unzip", "unzip", "-p", path.c_str(), "xl/worksheets/sheet1.xml", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    });
+}
+
+size_t RowBytes(const std::vector<PaymentRow>& rows) {
+    size_t bytes = rows.size() * sizeof(PaymentRow);
+    for (const PaymentRow& row : rows)
+        bytes += StringHeapBytes(row.SubOrderNo) + StringHeapBytes(row.SupplierSKU) +
+                 StringHeapBytes(row.LiveOrderStatus) + StringHeapBytes(row.RecoveryReason);
+    return bytes;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const CommandLine commandLine("bench_workbook_reader", Usage);
-    uint32_t rows = 1000000;
-    fs::path keep;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (i + 1 >= argc) commandLine.Fail("missing value for " + option);
-        if (option == "--rows") {
-            rows = commandLine.WholeNumber<uint32_t>(argv[++i], 1, 1048572, option);
-        } else if (option == "--keep") {
-            keep = argv[++i];
-        } else {
-            commandLine.Fail("unknown option " + option);
-        }
-    }
+    const GeneratedInput input = GeneratedInput::FromArguments(argc, argv, commandLine, 1048572, "vendaro-bench-payments.xlsx");
+    const uint32_t rows = input.Rows;
+    const fs::path& path = input.Path;
     Culture::SetCurrent("C");
-    const fs::path path = keep.empty() ? fs::temp_directory_path() / "vendaro-bench-payments.xlsx" : keep;
 
     Clock::time_point start = Clock::now();
-    WriteStatement(path, rows);
+    if (!InChildProcess([&] { WriteStatement(path, rows); })) Fail("writing the workbook failed");
     std::printf("wrote %u rows: %.1f MB in %.2f s\n", rows, static_cast<double>(fs::file_size(path)) / 1e6,
                 SecondsSince(start));
+
+    // Once to bring the file into the page cache, once timed.
+    if (!InflateSheetWithUnzip(path)) Fail("unzip -p failed");
+    start = Clock::now();
+    InflateSheetWithUnzip(path);
+    const double unzipSeconds = SecondsSince(start);
 
     start = Clock::now();
     uint64_t cells = 0;
@@ -116,12 +156,14 @@ int main(int argc, char** argv) {
     QuietConsole console;
     Console::SetCurrent(&console);
     start = Clock::now();
-    const size_t read = FileReaderService().ReadOrderPaymentsXlsx(path.string()).size();
+    const std::vector<PaymentRow> read = FileReaderService().ReadOrderPaymentsXlsx(path.string());
     seconds = SecondsSince(start);
     Console::SetCurrent(nullptr);
-    std::printf("payments reader: %zu rows in %.2f s (%.0f rows/s), peak memory %ld MB (with the result list)\n",
-                read, seconds, rows / seconds, PeakResidentMegabytes());
+    std::printf("payments reader: %zu rows in %.2f s (%.0f rows/s)\n", read.size(), seconds, read.size() / seconds);
+    std::printf("unzip -p of the sheet part: %.2f s; reader %.2f s; ratio %.2f\n", unzipSeconds, seconds,
+                seconds / unzipSeconds);
+    PrintPeakAgainstRows(RowBytes(read));
 
-    if (keep.empty()) fs::remove(path);
+    if (!input.Keep) fs::remove(path);
     return 0;
 }
