@@ -1,6 +1,7 @@
 #pragma once
-// A console for tests: input comes from a script, output is collected. It reads and echoes like
-// the process console on a pipe. Install it with Console::SetCurrent.
+// A console whose input comes from a script and whose output is collected. It reads and echoes
+// like the process console on a pipe. Tests install it with Console::SetCurrent; the parallel
+// file reads give each worker thread one to hold its messages until they are shown in order.
 #include <string>
 
 #include "platform/Console.h"
