@@ -16,7 +16,8 @@ bool IsLaterPayment(const PaymentRow* a, const PaymentRow* b) {
     return *a->PaymentDate > *b->PaymentDate;
 }
 
-MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*> payments) {
+// A row holding what the orders export says of the line.
+MergedRow FromOrderLine(const CsvOrderRow& line) {
     MergedRow row;
     row.SubOrderNo = line.SubOrderNo;
     row.OrderDate = line.OrderDate;
@@ -24,6 +25,11 @@ MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*> pay
     row.CSV_Size = line.Size;
     row.CSV_ReasonForCreditEntry = line.ReasonForCreditEntry;
     row.CSV_Quantity = line.Quantity;
+    return row;
+}
+
+MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*> payments) {
+    MergedRow row = FromOrderLine(line);
 
     Decimal claims, settlement, recovery;
     int quantity = 0;
@@ -136,13 +142,7 @@ void CompleteLinkedRow(MergedRow& row, const PriceMap& prices, const DataParsing
 }
 
 MergedRow MakeRtoLockedRow(const CsvOrderRow& line, const PriceMap& prices, const DataParsingService& parser) {
-    MergedRow row;
-    row.SubOrderNo = line.SubOrderNo;
-    row.OrderDate = line.OrderDate;
-    row.CSV_SKU = line.SKU;
-    row.CSV_Size = line.Size;
-    row.CSV_ReasonForCreditEntry = line.ReasonForCreditEntry;
-    row.CSV_Quantity = line.Quantity;
+    MergedRow row = FromOrderLine(line);
     row.XLSX_SupplierSKU = line.SKU;
     row.XLSX_LiveOrderStatus = "RTO_LOCKED";
     row.XLSX_RecoveryReason = "";
