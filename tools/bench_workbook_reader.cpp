@@ -129,7 +129,8 @@ size_t RowBytes(const std::vector<PaymentRow>& rows) {
 
 int main(int argc, char** argv) {
     const CommandLine commandLine("bench_workbook_reader", Usage);
-    const GeneratedInput input = GeneratedInput::FromArguments(argc, argv, commandLine, 1048572, "vendaro-bench-payments.xlsx");
+    const GeneratedInput input =
+        GeneratedInput::FromArguments(argc, argv, commandLine, 1048572, "vendaro-bench-payments.xlsx");
     const uint32_t rows = input.Rows;
     const fs::path& path = input.Path;
     Culture::SetCurrent("C");
