@@ -19,15 +19,15 @@ struct RowSpec {
     const char* Settlement = "0";
 };
 
-MergedRow Row(const RowSpec& spec) {
+MergedRow Row(const RowSpec& fields) {
     MergedRow row;
-    row.CSV_SKU = spec.CsvSku;
-    row.XLSX_SupplierSKU = spec.SupplierSku;
-    row.CSV_Size = spec.Size;
-    row.QuantityUsed = spec.Quantity;
-    if (spec.Price) row.ProductPrice = Amount(*spec.Price);
-    row.ProductCost = Amount(spec.Cost);
-    row.FinalSettlementAmount = Amount(spec.Settlement);
+    row.CSV_SKU = fields.CsvSku;
+    row.XLSX_SupplierSKU = fields.SupplierSku;
+    row.CSV_Size = fields.Size;
+    row.QuantityUsed = fields.Quantity;
+    if (fields.Price) row.ProductPrice = Amount(*fields.Price);
+    row.ProductCost = Amount(fields.Cost);
+    row.FinalSettlementAmount = Amount(fields.Settlement);
     row.Profit = row.FinalSettlementAmount - row.ProductCost;
     return row;
 }
