@@ -11,6 +11,7 @@
 #include <unicode/timezone.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -127,6 +128,15 @@ struct Culture::Impl {
     std::unique_ptr<icu::Collator> Collator;
     // ICU's formatters keep working state; one call at a time.
     mutable std::mutex FormatMutex;
+
+    // The date cells of a sheet repeat a few dates thousands of times, and formatting one through ICU
+    // costs more than reading the rest of its row: recent results by value, guarded by FormatMutex.
+    struct FormattedDate {
+        bool Filled = false;
+        int64_t Milliseconds = 0;
+        std::string Text;
+    };
+    mutable std::array<FormattedDate, 64> RecentDates;
 };
 
 namespace {
@@ -315,10 +325,19 @@ std::string Culture::FormatCurrency(const Decimal& value) const {
 }
 
 std::string Culture::FormatDateTime(const DateTime& value) const {
-    icu::UnicodeString text;
+    const int64_t milliseconds = value.TotalMilliseconds();
+    // Fibonacci hashing spreads whole days and times of day alike over the slots.
+    const size_t slot = static_cast<size_t>((static_cast<uint64_t>(milliseconds) * 0x9E3779B97F4A7C15ull) >> 58);
     std::lock_guard lock(impl_->FormatMutex);
-    impl_->CellFormat->format(static_cast<UDate>(value.TotalMilliseconds() - UnixEpochMilliseconds), text);
-    return Text::ReplaceNoBreakSpaces(ToUtf8(text));
+    Impl::FormattedDate& recent = impl_->RecentDates[slot];
+    if (!recent.Filled || recent.Milliseconds != milliseconds) {
+        icu::UnicodeString text;
+        impl_->CellFormat->format(static_cast<UDate>(milliseconds - UnixEpochMilliseconds), text);
+        recent.Text = Text::ReplaceNoBreakSpaces(ToUtf8(text));
+        recent.Milliseconds = milliseconds;
+        recent.Filled = true;
+    }
+    return recent.Text;
 }
 
 std::string Culture::FormatDouble(double value) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "CultureScope.h"
@@ -140,6 +141,21 @@ TEST_F(CultureTest, FormatDateTimeIsShortDateAndLongTime) {
     EXPECT_EQ(Named("de_DE").FormatDateTime(value), "01.06.2024 18:30:05");
     EXPECT_EQ(Named("C").FormatDateTime(At(1, 1, 1)), "01/01/0001 00:00:00");  // proleptic, no Julian past
     EXPECT_EQ(Named("C").FormatDateTime(At(1582, 10, 5)), "10/05/1582 00:00:00");
+}
+
+// Sheets repeat dates, so formatted dates are kept for reuse: hundreds of distinct values, read
+// forwards and then backwards, must each still give their own text.
+TEST_F(CultureTest, FormatDateTimeGivesEachValueItsOwnTextWhenValuesRepeat) {
+    const Culture& culture = Named("C");
+    for (const bool backwards : {false, true}) {
+        for (int i = 0; i < 12 * 28; ++i) {
+            const int n = backwards ? 12 * 28 - 1 - i : i;
+            const int month = n / 28 + 1, day = n % 28 + 1, hour = n % 24;
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%02d/%02d/2024 %02d:00:00", month, day, hour);
+            EXPECT_EQ(culture.FormatDateTime(At(2024, month, day, hour)), expected) << n;
+        }
+    }
 }
 
 TEST_F(CultureTest, ParseDateTimeReadsNumericDatesAndTimes) {
