@@ -22,10 +22,15 @@ constexpr uint64_t MaxRowTextBytes = 64ull << 20;
 // Days between 1899-12-30 (serial 0 of the 1900 system) and 1904-01-01 (serial 0 of the 1904 system).
 constexpr double Date1904Offset = 1462;
 
+bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Trims by hand: runs on every cell reference and value, where the library's set search is slow.
 std::string_view TrimXmlSpace(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsXmlSpace(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 template <typename Number>

@@ -16,11 +16,16 @@ struct QualifiedName {
     std::string_view LocalName;
 };
 
+// One scan for the separator and the end: names are short and come with every element.
 QualifiedName Split(const char* name, char separatorCharacter) {
-    const std::string_view text(name);
-    const size_t separator = text.find(separatorCharacter);
-    if (separator == std::string_view::npos) return {{}, text};
-    return {text.substr(0, separator), text.substr(separator + 1)};
+    const char* separator = nullptr;
+    const char* end = name;
+    for (; *end != '\0'; ++end) {
+        if (*end == separatorCharacter && separator == nullptr) separator = end;
+    }
+    if (separator == nullptr) return {{}, std::string_view(name, static_cast<size_t>(end - name))};
+    return {std::string_view(name, static_cast<size_t>(separator - name)),
+            std::string_view(separator + 1, static_cast<size_t>(end - separator - 1))};
 }
 
 // Whether the expat name `raw` is `localName` in `namespaceUri`, compared in one scan: attribute
