@@ -40,6 +40,6 @@ private:
 SharedStrings SharedStrings::Read(const XlsxPackage& package, const std::string& partName) {
     SharedStrings table;
     SharedStringsHandler handler(table.strings_);
-    package.ParsePart(partName, MaxPartBytes, handler);
+    package.ParsePart(partName, MaxPartBytes, handler, XmlParser::Namespaces::PrefixOnly);
     return table;
 }

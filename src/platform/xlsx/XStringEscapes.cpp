@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/xlsx/Utf8.h"
+
 namespace {
 
 constexpr size_t EscapeLength = 7;  // "_xHHHH_"
@@ -27,24 +29,6 @@ std::optional<char32_t> EscapedUnitAt(std::string_view text, size_t at) {
     return unit;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -66,11 +50,11 @@ std::string DecodeXString(std::string_view text) {
             const std::optional<char32_t> low = EscapedUnitAt(text, i);
             if (low && IsLowSurrogate(*low)) {
                 i += EscapeLength;
-                AppendUtf8(out, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+                Utf8::Append(out, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
                 continue;
             }
         }
-        AppendUtf8(out, IsHighSurrogate(*unit) || IsLowSurrogate(*unit) ? U'\uFFFD' : *unit);
+        Utf8::Append(out, IsHighSurrogate(*unit) || IsLowSurrogate(*unit) ? U'\uFFFD' : *unit);
     }
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/xlsx/Utf8.h"
+
 namespace Xlsx::XmlEscape {
 namespace {
 
@@ -25,26 +27,6 @@ void AppendCodeEscape(std::string& out, uint32_t code) {
     out += '_';
 }
 
-// Length of the well-formed UTF-8 sequence at text[i] (lead byte >= 0x80), 0 when malformed;
-// `code` receives the code point.
-size_t Utf8SequenceLength(std::string_view text, size_t i, uint32_t& code) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    size_t length;
-    uint32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1F; minimum = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0F; minimum = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07; minimum = 0x10000; }
-    else return 0;
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
 void Append(std::string& out, std::string_view text, bool attribute) {
     size_t runStart = 0;
     const auto flushRun = [&](size_t end) { out.append(text.data() + runStart, end - runStart); };
@@ -56,7 +38,7 @@ void Append(std::string& out, std::string_view text, bool attribute) {
         bool escape = false;
         if (c >= 0x80) {
             uint32_t code = 0;
-            consumed = Utf8SequenceLength(text, i, code);
+            consumed = Utf8::SequenceLength(text, i, code);
             if (consumed == 0) {
                 replacement = "\xEF\xBF\xBD";
                 consumed = 1;

@@ -2,9 +2,12 @@
 
 #include <expat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <vector>
 
-#include "platform/Error.h"
+#include "platform/xlsx/XmlScanner.h"
 
 namespace {
 
@@ -28,18 +31,11 @@ QualifiedName Split(const char* name, char separatorCharacter) {
             std::string_view(separator + 1, static_cast<size_t>(end - separator - 1))};
 }
 
-// Whether the expat name `raw` is `localName` in `namespaceUri`, compared in one scan: attribute
-// lookups run for every cell of a sheet.
-bool NameEquals(const char* raw, char separator, std::string_view namespaceUri, std::string_view localName) {
-    // Each comparison stops at the first difference, at the latest at the terminating NUL of `raw`.
-    const auto skip = [&raw](std::string_view part) {
-        for (const char c : part) {
-            if (*raw++ != c) return false;
-        }
-        return true;
-    };
-    if (!namespaceUri.empty() && !(skip(namespaceUri) && *raw++ == separator)) return false;
-    return skip(localName) && *raw == '\0';
+// Whether the attribute name `name` is `localName` in `namespaceUri`.
+bool NameEquals(std::string_view name, char separator, std::string_view namespaceUri, std::string_view localName) {
+    if (namespaceUri.empty()) return name == localName;
+    return name.size() == namespaceUri.size() + 1 + localName.size() && name.starts_with(namespaceUri) &&
+           name[namespaceUri.size()] == separator && name.ends_with(localName);
 }
 
 struct ParseState {
@@ -48,6 +44,7 @@ struct ParseState {
     std::exception_ptr Failure;
     bool DeclaresDtd = false;
     char Separator = NamespaceSeparator;
+    std::vector<XmlParser::AttributeEntry> Attributes;  // reused for every element
 };
 
 // Runs a handler call; an exception stops the parser and is kept until XML_Parse returns, so that it
@@ -65,9 +62,14 @@ void Guarded(void* userData, Call call) {
 }
 
 void OnStart(void* userData, const XML_Char* name, const XML_Char** attributes) {
+    auto* state = static_cast<ParseState*>(userData);
     Guarded(userData, [&](XmlParser::Handler& handler, char separator) {
         const QualifiedName qualified = Split(name, separator);
-        handler.StartElement(XmlParser::Element(qualified.Namespace, qualified.LocalName, attributes, separator));
+        state->Attributes.clear();
+        for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+            state->Attributes.push_back({attribute[0], attribute[1]});
+        }
+        handler.StartElement(XmlParser::Element(qualified.Namespace, qualified.LocalName, state->Attributes, separator));
     });
 }
 
@@ -110,6 +112,24 @@ private:
     XML_Parser parser_;
 };
 
+// Hands out bytes already read from a document, then the rest of it.
+class ReplayingReader : public ZipArchive::EntryReader {
+public:
+    ReplayingReader(const std::string& bytesRead, ZipArchive::EntryReader& rest) : bytesRead_(bytesRead), rest_(rest) {}
+    size_t Read(char* buffer, size_t size) override {
+        if (replayed_ == bytesRead_.size()) return rest_.Read(buffer, size);
+        const size_t count = std::min(size, bytesRead_.size() - replayed_);
+        std::memcpy(buffer, bytesRead_.data() + replayed_, count);
+        replayed_ += count;
+        return count;
+    }
+
+private:
+    const std::string& bytesRead_;
+    ZipArchive::EntryReader& rest_;
+    size_t replayed_ = 0;
+};
+
 }  // namespace
 
 std::optional<std::string_view> XmlParser::Element::Attribute(std::string_view localName) const {
@@ -118,13 +138,36 @@ std::optional<std::string_view> XmlParser::Element::Attribute(std::string_view l
 
 std::optional<std::string_view> XmlParser::Element::Attribute(std::string_view namespaceUri,
                                                               std::string_view localName) const {
-    for (const char** attribute = attributes_; *attribute != nullptr; attribute += 2) {
-        if (NameEquals(attribute[0], separator_, namespaceUri, localName)) return std::string_view(attribute[1]);
+    for (const AttributeEntry& attribute : attributes_) {
+        if (NameEquals(attribute.Name, separator_, namespaceUri, localName)) return attribute.Value;
     }
     return std::nullopt;
 }
 
+InvalidDataException XmlParser::NotWellFormed(const std::string& description, uint64_t line,
+                                              const std::string& reason) {
+    return InvalidDataException("The " + description + " is not well-formed XML (line " + std::to_string(line) +
+                                ": " + reason + ").");
+}
+
+InvalidDataException XmlParser::DeclaresDocumentType(const std::string& description) {
+    return InvalidDataException("The " + description +
+                                " declares a document type (DTD), which workbooks never do; it is refused.");
+}
+
 void XmlParser::Parse(ZipArchive::EntryReader& input, Handler& handler, const std::string& description,
+                      Namespaces namespaces) {
+    if (namespaces == Namespaces::PrefixOnly) {
+        std::string bytesRead;
+        if (XmlScanner::Parse(input, handler, description, bytesRead)) return;
+        ReplayingReader replay(bytesRead, input);
+        ParseWithExpat(replay, handler, description, namespaces);
+        return;
+    }
+    ParseWithExpat(input, handler, description, namespaces);
+}
+
+void XmlParser::ParseWithExpat(ZipArchive::EntryReader& input, Handler& handler, const std::string& description,
                       Namespaces namespaces) {
     ExpatParser expat(namespaces);
     ParseState state;
@@ -147,14 +190,10 @@ void XmlParser::Parse(ZipArchive::EntryReader& input, Handler& handler, const st
         last = got == 0;
         const XML_Status status = XML_ParseBuffer(state.Parser, static_cast<int>(got), last ? XML_TRUE : XML_FALSE);
         if (state.Failure) std::rethrow_exception(state.Failure);
-        if (state.DeclaresDtd) {
-            throw InvalidDataException("The " + description +
-                                       " declares a document type (DTD), which workbooks never do; it is refused.");
-        }
+        if (state.DeclaresDtd) throw DeclaresDocumentType(description);
         if (status != XML_STATUS_OK) {
-            throw InvalidDataException("The " + description + " is not well-formed XML (line " +
-                                       std::to_string(XML_GetCurrentLineNumber(state.Parser)) + ": " +
-                                       XML_ErrorString(XML_GetErrorCode(state.Parser)) + ").");
+            throw NotWellFormed(description, XML_GetCurrentLineNumber(state.Parser),
+                                XML_ErrorString(XML_GetErrorCode(state.Parser)));
         }
     }
 }
