@@ -32,6 +32,8 @@ public:
         std::optional<std::string_view> Attribute(std::string_view localName) const;
         // The value of the attribute with this local name in the given namespace.
         std::optional<std::string_view> Attribute(std::string_view namespaceUri, std::string_view localName) const;
+        // All attributes in the order of the document.
+        std::span<const AttributeEntry> Attributes() const { return attributes_; }
 
     private:
         std::span<const AttributeEntry> attributes_;

@@ -87,6 +87,14 @@ std::optional<std::string_view> DeclaredEncoding(std::string_view start) {
     return declaration.substr(at + 1, close - at - 1);
 }
 
+// Whether `start` holds enough of a document to tell its encoding: a few characters, and the
+// whole XML declaration if it begins with one.
+bool EncodingIsKnown(std::string_view start) {
+    if (start.starts_with("\xEF\xBB\xBF")) start.remove_prefix(3);
+    if (start.size() < 6) return false;
+    return !start.starts_with("<?xml") || start.find("?>") != std::string_view::npos;
+}
+
 class Scanner {
 public:
     Scanner(ZipArchive::EntryReader& input, XmlParser::Handler& handler, const std::string& description)
@@ -129,7 +137,7 @@ private:
     // in `bytesRead`, when it is not UTF-8.
     bool ReadStart(std::string& bytesRead) {
         size_t raw = 0;
-        while (raw < StartBytes && !eof_) {
+        while (raw < StartBytes && !eof_ && !EncodingIsKnown(std::string_view(data_.get(), raw))) {
             const size_t got = input_.Read(data_.get() + raw, StartBytes - raw);
             eof_ = got == 0;
             raw += got;
@@ -153,7 +161,7 @@ private:
     // Reads more of the document behind the unread bytes, moving them to the front.
     void Fill() {
         const size_t unread = end_ - pos_;
-        if (unread > XmlScanner::MaxMarkupBytes) {
+        if (unread >= XmlScanner::MaxMarkupBytes) {
             throw InvalidDataException("The " + description_ + " holds a tag, comment or section longer than " +
                                        std::to_string(XmlScanner::MaxMarkupBytes >> 20) +
                                        " MB, which no workbook writes.");
@@ -421,7 +429,13 @@ private:
             return XmlDeclaration(p, q, end);
         }
         if (Text::EqualsAsciiCaseBlind(target, "xml")) Fail(p, "not well-formed (invalid token)");
-        if (*q != '?' && !Is(*q, Space)) Fail(q, "not well-formed (invalid token)");
+        // The target ends the instruction or a space follows it.
+        if (*q == '?') {
+            if (q + 1 == end) return More();
+            if (q[1] != '>') Fail(q, "not well-formed (invalid token)");
+        } else if (!Is(*q, Space)) {
+            Fail(q, "not well-formed (invalid token)");
+        }
         const char* close = Find(q, end, "?>");
         if (close == nullptr) return More();
         pos_ = static_cast<size_t>(close + 2 - data_.get());
@@ -460,7 +474,7 @@ private:
         size_t i = 0;
         if (attributes.empty() || attributes[0].Name != "version" ||
             !all(attributes[0].Value, [](char c) {
-                return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.' || c == '_' || c == ':' || c == '-';
+                return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.' || c == '_' || c == '-';
             })) {
             Fail(p, BadDeclaration);
         }

@@ -19,7 +19,7 @@ public:
     static bool Parse(ZipArchive::EntryReader& input, XmlParser::Handler& handler, const std::string& description,
                       std::string& bytesRead);
 
-    // The longest tag, comment, processing instruction or CDATA section accepted: far above any real
-    // one, and a bound on the memory a forged document can claim.
+    // A tag, comment, processing instruction or CDATA section still unfinished after this many bytes
+    // is refused: far above any real one, and a bound on the memory a forged document can claim.
     static constexpr size_t MaxMarkupBytes = 16u << 20;
 };
