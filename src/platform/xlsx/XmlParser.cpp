@@ -168,7 +168,7 @@ void XmlParser::Parse(ZipArchive::EntryReader& input, Handler& handler, const st
 }
 
 void XmlParser::ParseWithExpat(ZipArchive::EntryReader& input, Handler& handler, const std::string& description,
-                      Namespaces namespaces) {
+                               Namespaces namespaces) {
     ExpatParser expat(namespaces);
     ParseState state;
     state.Separator = namespaces == Namespaces::Resolve ? NamespaceSeparator : ':';
