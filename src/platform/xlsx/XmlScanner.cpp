@@ -17,6 +17,8 @@ constexpr size_t FirstCapacity = 1 << 18;
 // How much of the start is read before deciding on the encoding.
 constexpr size_t StartBytes = 4096;
 
+// The reasons given for the commonest faults, in expat's words.
+constexpr const char* InvalidToken = "not well-formed (invalid token)";
 constexpr const char* BadDeclaration = "XML declaration not well-formed";
 
 enum CharacterClass : uint8_t {
@@ -217,20 +219,20 @@ private:
             if (p == end) break;
             const unsigned char c = static_cast<unsigned char>(*p);
             if (c < 0x80) {
-                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') Fail(p, "not well-formed (invalid token)");
+                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') Fail(p, InvalidToken);
                 ++p;
                 continue;
             }
             const size_t length = Utf8::SequenceLengthFromLead(c);
-            if (length == 0) Fail(p, "not well-formed (invalid token)");
+            if (length == 0) Fail(p, InvalidToken);
             if (static_cast<size_t>(end - p) < length) {
-                if (eof_) Fail(p, "not well-formed (invalid token)");
+                if (eof_) Fail(p, InvalidToken);
                 return p;
             }
             uint32_t code = 0;
             if (Utf8::SequenceLength(std::string_view(p, length), 0, code) != length || code == 0xFFFE ||
                 code == 0xFFFF) {
-                Fail(p, "not well-formed (invalid token)");
+                Fail(p, InvalidToken);
             }
             p += length;
         }
@@ -265,7 +267,7 @@ private:
     void Text(const char* begin, const char* end) {
         if (openStarts_.empty()) {
             for (const char* p = begin; p < end; ++p) {
-                if (!Is(*p, Space)) Fail(p, sawRoot_ ? "junk after document element" : "not well-formed (invalid token)");
+                if (!Is(*p, Space)) Fail(p, sawRoot_ ? "junk after document element" : InvalidToken);
             }
             return;
         }
@@ -285,7 +287,7 @@ private:
                 if (++p < end && *p == '\n') ++p;
             } else {
                 if (c == '>' && p - begin >= 2 && p[-1] == ']' && p[-2] == ']') {
-                    Fail(p, "not well-formed (invalid token)");
+                    Fail(p, InvalidToken);
                 }
                 text_ += c;
                 ++p;
@@ -298,7 +300,7 @@ private:
     // where it ends.
     const char* Reference(const char* p, const char* end, std::string& out) const {
         const auto* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<size_t>(end - p)));
-        if (semicolon == nullptr) Fail(p, "not well-formed (invalid token)");
+        if (semicolon == nullptr) Fail(p, InvalidToken);
         const std::string_view name(p + 1, static_cast<size_t>(semicolon - p - 1));
         if (name == "lt") {
             out += '<';
@@ -315,7 +317,7 @@ private:
         } else {
             const bool isName = !name.empty() && Is(name.front(), NameStart) &&
                                 std::all_of(name.begin(), name.end(), [](char c) { return Is(c, NameChar); });
-            Fail(p, isName ? "undefined entity" : "not well-formed (invalid token)");
+            Fail(p, isName ? "undefined entity" : InvalidToken);
         }
         return semicolon + 1;
     }
@@ -324,7 +326,7 @@ private:
     std::string CharacterReference(const char* at, std::string_view number) const {
         const bool hex = number.starts_with('x');
         if (hex) number.remove_prefix(1);
-        if (number.empty()) Fail(at, "not well-formed (invalid token)");
+        if (number.empty()) Fail(at, InvalidToken);
         uint32_t code = 0;
         for (const char c : number) {
             uint32_t digit;
@@ -335,7 +337,7 @@ private:
             } else if (hex && c >= 'A' && c <= 'F') {
                 digit = static_cast<uint32_t>(c - 'A' + 10);
             } else {
-                Fail(at, "not well-formed (invalid token)");
+                Fail(at, InvalidToken);
             }
             code = std::min<uint32_t>(code * (hex ? 16 : 10) + digit, 0x110000);  // stays beyond U+10FFFF
         }
@@ -373,19 +375,19 @@ private:
             throw XmlParser::DeclaresDocumentType(description_);
         }
         if (cutOff) return More();
-        Fail(p, "not well-formed (invalid token)");
+        Fail(p, InvalidToken);
     }
 
     bool Comment(const char* p, const char* end) {
         const char* dashes = Find(p + 4, end, "--");
         if (dashes == nullptr || dashes + 2 == end) return More();
-        if (dashes[2] != '>') Fail(dashes, "not well-formed (invalid token)");
+        if (dashes[2] != '>') Fail(dashes, InvalidToken);
         pos_ = static_cast<size_t>(dashes + 3 - data_.get());
         return true;
     }
 
     bool CData(const char* p, const char* end) {
-        if (openStarts_.empty()) Fail(p, "not well-formed (invalid token)");
+        if (openStarts_.empty()) Fail(p, InvalidToken);
         const char* content = p + 9;
         const char* close = Find(content, end, "]]>");
         if (close == nullptr) return More();
@@ -410,7 +412,7 @@ private:
     bool ReadName(const char*& p, const char* end) const {
         if (!Is(*p, NameStart)) {
             if (p == end) return More();
-            Fail(p, "not well-formed (invalid token)");
+            Fail(p, InvalidToken);
         }
         while (Is(*p, NameChar)) ++p;
         return p != end || More();
@@ -428,13 +430,13 @@ private:
             if (!atStart_) Fail(p, "XML or text declaration not at start of entity");
             return XmlDeclaration(p, q, end);
         }
-        if (Text::EqualsAsciiCaseBlind(target, "xml")) Fail(p, "not well-formed (invalid token)");
+        if (Text::EqualsAsciiCaseBlind(target, "xml")) Fail(p, InvalidToken);
         // The target ends the instruction or a space follows it.
         if (*q == '?') {
             if (q + 1 == end) return More();
-            if (q[1] != '>') Fail(q, "not well-formed (invalid token)");
+            if (q[1] != '>') Fail(q, InvalidToken);
         } else if (!Is(*q, Space)) {
-            Fail(q, "not well-formed (invalid token)");
+            Fail(q, InvalidToken);
         }
         const char* close = Find(q, end, "?>");
         if (close == nullptr) return More();
@@ -513,23 +515,23 @@ private:
             }
             if (*q == '/') {
                 if (q + 1 == end) return More();
-                if (q[1] != '>') Fail(q, "not well-formed (invalid token)");
+                if (q[1] != '>') Fail(q, InvalidToken);
                 q += 2;
                 empty = true;
                 break;
             }
-            if (q == spaces) Fail(q, "not well-formed (invalid token)");
+            if (q == spaces) Fail(q, InvalidToken);
             const char* attributeName = q;
             if (!ReadName(q, end)) return false;
             const std::string_view qualifiedName(attributeName, static_cast<size_t>(q - attributeName));
             SkipSpaces(q);
             if (q == end) return More();
-            if (*q != '=') Fail(q, "not well-formed (invalid token)");
+            if (*q != '=') Fail(q, InvalidToken);
             ++q;
             SkipSpaces(q);
             if (q == end) return More();
             const char quote = *q;
-            if (quote != '"' && quote != '\'') Fail(q, "not well-formed (invalid token)");
+            if (quote != '"' && quote != '\'') Fail(q, InvalidToken);
             const char* value = q + 1;
             const auto* valueEnd = static_cast<const char*>(std::memchr(value, quote, static_cast<size_t>(end - value)));
             if (valueEnd == nullptr) return More();
@@ -562,7 +564,7 @@ private:
         values_.append(begin, p);
         while (p < end) {
             const char c = *p;
-            if (c == '<') Fail(p, "not well-formed (invalid token)");
+            if (c == '<') Fail(p, InvalidToken);
             if (c == '&') {
                 p = Reference(p, end, values_);
             } else if (Is(c, Space)) {
@@ -599,8 +601,8 @@ private:
         const std::string_view name(p + 2, static_cast<size_t>(q - p - 2));
         SkipSpaces(q);
         if (q == end) return More();
-        if (*q != '>') Fail(q, "not well-formed (invalid token)");
-        if (openStarts_.empty()) Fail(p, sawRoot_ ? "junk after document element" : "not well-formed (invalid token)");
+        if (*q != '>') Fail(q, InvalidToken);
+        if (openStarts_.empty()) Fail(p, sawRoot_ ? "junk after document element" : InvalidToken);
         if (std::string_view(openNames_).substr(openStarts_.back()) != name) Fail(p, "mismatched tag");
         openNames_.resize(openStarts_.back());
         openStarts_.pop_back();
