@@ -123,6 +123,8 @@ DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
 
 void ProfitCalculationService::ComputeProfit() {
     Console& console = Console::Current();
+    // Each step's status line is erased by the next line written and replaced by the next step.
+    ProgressLine& progress = console.Progress();
     console.Clear();
     console.WriteLine("=== Compute Profit ===");
 
@@ -138,20 +140,22 @@ void ProfitCalculationService::ComputeProfit() {
     if (!files) return;
 
     std::vector<CsvOrderRow> orderRows = ReadFilesInParallel<CsvOrderRow>(
-        files->Orders, "Reading CSV file: ", [this](const std::string& path) { return reader_.ReadOrdersCsv(path); });
-    std::vector<PaymentRow> paymentRows =
-        ReadFilesInParallel<PaymentRow>(files->Payments, "Reading XLSX file: ", [this](const std::string& path) {
-            return reader_.ReadOrderPaymentsXlsx(path);
-        });
+        files->Orders, "Reading CSV file: ", "Reading orders exports",
+        [this](const std::string& path) { return reader_.ReadOrdersCsv(path); });
+    std::vector<PaymentRow> paymentRows = ReadFilesInParallel<PaymentRow>(
+        files->Payments, "Reading XLSX file: ", "Reading payment statements",
+        [this](const std::string& path) { return reader_.ReadOrderPaymentsXlsx(path); });
     // Each list read is handed on to the step that consumes it, so that a year of rows is held
     // once rather than copied from step to step.
     const size_t paymentRowCount = paymentRows.size();
+    progress.Begin("Removing duplicate payment records");
     std::vector<PaymentRow> uniquePayments = RemoveDuplicatePaymentRows(std::move(paymentRows));
     const size_t uniquePaymentCount = uniquePayments.size();
     console.WriteLine("Removed " + std::to_string(paymentRowCount - uniquePaymentCount) +
                       " duplicate payment records");
 
     const size_t orderRowCount = orderRows.size();
+    progress.Begin("Selecting the order lines and payments of the date range");
     OrderLines lines = MakeOrderLines(std::move(orderRows), startDate, endDate, parser_);
     LinkedPayments payments = LinkPayments(lines.Lines, std::move(uniquePayments), parser_);
     console.WriteLine("Filtered CSV rows: " + std::to_string(lines.Lines.size()) + " (from " +
@@ -160,18 +164,22 @@ void ProfitCalculationService::ComputeProfit() {
                       std::to_string(uniquePaymentCount) + " total)");
     console.WriteLine("RTO_LOCKED records identified: " + std::to_string(lines.RtoLockedLines.size()));
     console.WriteLine("Affiliate Fee records identified: " + std::to_string(payments.AffiliateFeeRows.size()));
+    progress.Begin("Finding orders without payment");
     const std::vector<MissingOrderData> missingOrders = FindMissingOrders(lines.Lines, payments.LinkedRows, parser_);
     console.WriteLine("Order IDs in CSV but not in XLSX: " + std::to_string(missingOrders.size()));
 
+    progress.Begin("Joining orders with payments");
     std::vector<MergedRow> rows = JoinOrdersWithPayments(lines.Lines, payments.LinkedRows, parser_);
     console.WriteLine("Total Linked Unique Orders: " + std::to_string(rows.size()) + " found from both the files.");
     lines.Lines = {};  // joined; the RTO_LOCKED lines and affiliate fees are still to come
     payments.LinkedRows = {};
 
+    progress.BeginRows("Reading the price list", 0);
     const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()), parser_);
     const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, prices, parser_);
     if (!missingPrices.empty()) return StopForMissingPrices(missingPrices);
 
+    progress.Begin("Computing the profit of every order line");
     for (MergedRow& row : rows) CompleteLinkedRow(row, prices, parser_);
     rows.reserve(rows.size() + lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
     for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, prices, parser_));

@@ -16,6 +16,7 @@ bool HeaderedSheetReader::Read(const WorkbookReader& workbook, size_t sheet, con
         if (row.Number == headerRow) headers = HeaderMap::FromRow(row);
         if (usedRows < layout.FirstDataRow) return;
         if (usedRows == layout.FirstDataRow) onHeaders(headers);
+        Console::Current().Progress().RowDone();
         try {
             onDataRow(row);
         } catch (const std::exception& error) {
