@@ -17,6 +17,7 @@ TITLE = "=== Update Product Price List ===\n"
 RULE = "-" * 60 + "\n"
 RETURN = "Press any key to return to the main menu.\n"
 HEADER = ["SKU", "Age/Size", "Product Price"]
+LOCK = ".PriceList.lock"  # the update's lock file, kept in Data
 NOW = time.time()
 DAY = 86400
 
@@ -203,7 +204,7 @@ class PriceListUpdateTest(TranscriptTestCase):
             "Reading product price file: ProductPrice.xlsx\n"
             "An error occurred while updating the product price list: ") + r"[^\n]+\n" + re.escape(RETURN)))
         self.assertEqual(damaged.read_bytes(), b"PK\x03\x04 this is not a workbook")
-        self.assertEqual(ws.files("Data"), ["ProductPrice.xlsx"])
+        self.assertEqual(ws.files("Data"), [LOCK, "ProductPrice.xlsx"])
 
     def test_killed_while_replacing_leaves_old_or_new_list(self):
         """SIGKILL at any moment of the update leaves a price list that opens, holding the old or the new rows."""
