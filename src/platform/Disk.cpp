@@ -86,6 +86,8 @@ std::string RealDisk::ReadFile(const fs::path& file, Status* status) {
 }
 
 Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
+    // A file the user made read-only is not replaced, though the folder would allow the rename.
+    if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
     // A hidden name with a random part: never taken for an input file, never a clash.
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);  // fills in the pattern's X's

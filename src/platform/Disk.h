@@ -63,7 +63,7 @@ public:
 
     // The pieces of an atomic write (see WriteAtomically).
     // A new, empty, hidden file in the folder of `target` (".<name>.XXXXXX"), with the permissions
-    // of the file it will replace.
+    // of the file it will replace. Fails when `target` exists but may not be written.
     virtual File CreateTemporaryBeside(const std::filesystem::path& target) = 0;
     // Appends `data` at the file's current end.
     virtual void Write(File& file, std::string_view data) = 0;

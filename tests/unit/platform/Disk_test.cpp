@@ -1,6 +1,7 @@
 #include "platform/Disk.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
@@ -101,6 +102,23 @@ TEST(DiskTest, WriteAtomicallyReplacesTheFileALinkPointsTo) {
     EXPECT_EQ(TestFiles::Read(real), "new");
     EXPECT_EQ(TemporaryFolder::EntriesOf(folder / "elsewhere"), std::vector<std::string>{"list.xlsx"});
     EXPECT_EQ(ResolveLinks(folder / "Data" / "chain.xlsx"), folder / "Data" / "../elsewhere/list.xlsx");
+}
+
+// Replacing would succeed (the folder is writable), but the user made the file read-only.
+TEST(DiskTest, AReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root, for whom permissions do not bite";
+    TemporaryFolder folder;
+    RealDisk disk;
+    const fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
+    fs::permissions(target, fs::perms::owner_read);
+    EXPECT_THROW(
+        try { WriteText(disk, target, "new"); } catch (const DiskError& error) {
+            EXPECT_EQ(error.what(), "Could not write the file '" + target.string() + "': Permission denied");
+            throw;
+        },
+        DiskError);
+    EXPECT_EQ(TestFiles::Read(target), "old");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
 }
 
 TEST(DiskTest, ReadFileGivesTheContentAndTheStatusOfWhatWasRead) {
