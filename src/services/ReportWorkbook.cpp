@@ -55,5 +55,5 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
     ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
     Console::Current().Progress().Begin("Writing the report, saving");
-    book.Save(path);
+    book.Save(path, disk_);
 }

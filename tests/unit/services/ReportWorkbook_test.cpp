@@ -13,6 +13,7 @@
 #include "platform/xlsx/WorkbookReader.h"
 #include "services/CapturingConsole.h"
 #include "services/OutputService.h"
+#include "platform/Disk.h"
 #include "RecordingProgressLine.h"
 
 namespace {
@@ -95,7 +96,8 @@ TEST_F(ReportWorkbook, WritesEveryTableCellAsTextOrNumber) {
     const std::vector<MissingOrderData> missing = {{"x_1", std::nullopt}, {std::nullopt, "RTO"}};
     const fs::path path = folder_ / "Output" / "report.xlsx";
 
-    OutputService().ExportToExcel(groups, Amount("1.5"), Amount("2"), Amount("3.25"), rows, missing, path.string());
+    RealDisk disk;
+    OutputService(disk).ExportToExcel(groups, Amount("1.5"), Amount("2"), Amount("3.25"), rows, missing, path.string());
 
     EXPECT_EQ(ReadSheet(path, "Summary"), (Rows{
         {"Live Order Status", "Total Orders", "Total Settlement", "Total Product Cost", "Profit"},
@@ -134,8 +136,9 @@ TEST_F(ReportWorkbook, ShowsEachSheetAndItsRowsOnTheStatusLineThenSaving) {
     const std::vector<MergedRow> rows(5, Row("A_1", DateTime::FromParts(2024, 3, 9), "S", "Shipped", "1", "0"));
     const std::vector<MissingOrderData> missing(2, {"x_1", std::nullopt});
 
-    OutputService().ExportToExcel({}, Amount("0"), Amount("0"), Amount("0"), rows, missing,
-                                  (folder_ / "report.xlsx").string());
+    RealDisk disk;
+    OutputService(disk).ExportToExcel({}, Amount("0"), Amount("0"), Amount("0"), rows, missing,
+                                      (folder_ / "report.xlsx").string());
 
     EXPECT_EQ(progress.Steps, (std::vector<std::string>{
         "Writing the report, sheet \"Summary\" (0 rows)", "Writing the report, sheet \"Detailed Data\" (6 rows)",
