@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/CultureScope.h"
+#include "platform/Disk.h"
 #include "platform/Error.h"
 #include "platform/xlsx/TestWorkbook.h"
 #include "platform/xlsx/ZipWriter.h"
@@ -129,9 +130,9 @@ void Repeat(Xlsx::ZipWriter& zip, std::string_view piece, uint64_t count) {
     zip.Write(buffer);
 }
 
-void SaveStatement(const std::filesystem::path& path, const PartWriter& sharedStrings, const PartWriter& sheetData) {
+void WriteStatementParts(Disk& disk, Disk::File& file, const PartWriter& sharedStrings, const PartWriter& sheetData) {
     const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-    Xlsx::ZipWriter zip(path);
+    Xlsx::ZipWriter zip(disk, file);
     for (const auto& [name, content] : TestWorkbook().SheetXml("Order Payments", "").Parts()) {
         if (name == "xl/sharedStrings.xml") {
             zip.BeginEntry(name);
@@ -154,6 +155,11 @@ void SaveStatement(const std::filesystem::path& path, const PartWriter& sharedSt
         }
     }
     zip.Finish();
+}
+
+void SaveStatement(const std::filesystem::path& path, const PartWriter& sharedStrings, const PartWriter& sheetData) {
+    RealDisk disk;
+    WriteAtomically(disk, path, [&](Disk::File& file) { WriteStatementParts(disk, file, sharedStrings, sheetData); });
 }
 
 // Reads a statement in a child process whose address space is limited to 1 GiB and returns the
