@@ -7,7 +7,7 @@ import unittest
 import zipfile
 
 from harness import EXIT, MENU, VALIDATED, TranscriptTestCase, workbook_bytes
-from compute_profit_fixture import ads_sheet, looking_for_files, orders_csv, payments_sheet, price_list
+from compute_profit_fixture import ads_sheet, orders_csv, payments_sheet, price_list, reading_one_statement
 
 RELS = "xl/_rels/workbook.xml.rels"
 
@@ -52,14 +52,8 @@ class DamagedStatementTest(TranscriptTestCase):
                 result = ws.run("1\n2025-03-01\n2025-03-31\nk3\n")
                 message = 'The workbook "111_pay.xlsx" cannot be read: ' + reason
                 self.assertTranscriptMatches(result, re.escape(
-                    VALIDATED + MENU + "=== Compute Profit ===\n"
-                    "Enter Start Date (yyyy-MM-dd): Enter End Date (yyyy-MM-dd): " + looking_for_files(ws) +
-                    "Found 1 CSV files in Order Files folder\n"
-                    "Found 1 XLSX files in Payment Files folder\n"
-                    "Selected Product Price XLSX: ProductPrice.xlsx\n"
-                    "Reading CSV file: Orders_111.csv\n"
-                    "Read 1 rows from CSV.\n"
-                    "Reading XLSX file: 111_pay.xlsx\n"
+                    VALIDATED + MENU + "=== Compute Profit ===\n" +
+                    reading_one_statement(ws) +
                     "An unexpected error occurred: " + message) + r"[^\n]*\n" + re.escape(EXIT + "k"))
                 self.assertIn("InvalidDataException: " + message, ws.read_text("Auth/log.txt"))
                 self.assertEqual([], ws.files("Output"))

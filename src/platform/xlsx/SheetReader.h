@@ -41,8 +41,8 @@ public:
     // a zip bomb cannot keep the reader busy for long.
     static constexpr uint64_t MaxPartBytes = 2ull << 30;
     // A bound on the text of the cells one pass hands out (shared strings counted at each use),
-    // since a reader may keep all of it: a statement of a million rows holds about 100 bytes of text
-    // per row in the columns the payments reader takes (and under 200 in all of its 15 columns),
-    // while a small file whose cells all show one long shared string would otherwise make gigabytes.
+    // since a reader may keep all of it: a statement of a million rows hands the payments reader
+    // about 30 MB (64 MB in all of its 15 columns), while a small file whose cells all show one long
+    // shared string would otherwise make gigabytes.
     static constexpr uint64_t MaxSheetTextBytes = 256ull << 20;
 };
