@@ -34,7 +34,6 @@ public:
     std::string Text() const;
     // Text() appended to `out`.
     void AppendTextTo(std::string& out) const;
-    bool Empty() const { return text_.empty(); }
 
 private:
     std::string text_;
