@@ -9,11 +9,13 @@ description: tab-separated records, "\\N" for an absent value.
 
 import csv
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 import warnings
+import zipfile
 from pathlib import Path
 
 import openpyxl
@@ -122,6 +124,32 @@ def export_csv(path):
     finally:
         shutil.rmtree(out, ignore_errors=True)
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def convert(path, target):
+    """The workbook converted by LibreOffice to `target` ("ods", "pdf"): the new file's path, in a
+    folder that the caller removes."""
+    out = Path(tempfile.mkdtemp(prefix="lo-convert-"))
+    profile = Path(tempfile.mkdtemp(prefix="lo-"))
+    try:
+        subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{profile}", "--convert-to", target,
+                        "--outdir", str(out), str(path)], env=ENV, capture_output=True, timeout=300, check=True)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    return out / f"{path.stem}.{target}"
+
+
+def ods_charts(path):
+    """The charts of a LibreOffice ODS file: [(title, category ranges, value ranges)]."""
+    charts = []
+    with zipfile.ZipFile(path) as ods:
+        for name in sorted(n for n in ods.namelist() if re.fullmatch(r"Object \d+/content\.xml", n)):
+            chart = ods.read(name).decode("utf-8")
+            title = re.search(r"<chart:title[^>]*><text:p>([^<]*)</text:p>", chart)
+            charts.append((title.group(1) if title else None,
+                           re.findall(r'<chart:categories table:cell-range-address="([^"]*)"', chart),
+                           re.findall(r'chart:values-cell-range-address="([^"]*)"', chart)))
+    return charts
 
 
 def number(text):
@@ -372,6 +400,46 @@ class FullReportTest(ReportTestCase):
         self.assertEqual([r[:2] for r in rows[2:4]], [["SKU", "- all -"], ["Size", "- all -"]])
         self.assertPivotOutputMatchesDetail("Pivot Table", "LiveOrderStatus")
 
+    def test_table_sheets_keep_their_header_in_view_with_a_filter(self):
+        for name, last_cell in (("Detailed Data", f"L{len(ROWS) + 1}"), ("Missing Orders", f"B{len(MISSING) + 1}"),
+                                ("SKU Profit Analysis", f"I{len(SKU_ROWS) + 1}")):
+            sheet = self.book[name]
+            self.assertEqual((sheet.freeze_panes, sheet.auto_filter.ref), ("A2", f"A1:{last_cell}"), name)
+        for name in ("Summary", "Pivot Table", "SKU Pivot Summary"):
+            self.assertEqual((self.book[name].freeze_panes, self.book[name].auto_filter.ref), (None, None), name)
+        # The name Excel gives each filtered range, local to its sheet (index in tab order).
+        with zipfile.ZipFile(self.path) as package:
+            workbook = package.read("xl/workbook.xml").decode()
+        self.assertEqual(re.findall(r'<definedName name="_xlnm._FilterDatabase" localSheetId="(\d)" hidden="1">([^<]*)<',
+                                    workbook),
+                         [("1", f"'Detailed Data'!$A$1:$L${len(ROWS) + 1}"), ("2", f"'Missing Orders'!$A$1:$B${len(MISSING) + 1}"),
+                          ("4", f"'SKU Profit Analysis'!$A$1:$I${len(SKU_ROWS) + 1}")])
+
+    def test_profit_chart_beside_the_summary_table(self):
+        sheet = self.book["Summary"]
+        self.assertEqual(len(sheet._charts), 1)
+        chart = sheet._charts[0]
+        self.assertEqual((chart.tagname, chart.barDir, chart.grouping), ("barChart", "bar", "clustered"))
+        self.assertEqual(chart.title.tx.rich.p[0].r[0].t, "Profit by status")
+        series = chart.series[0]
+        # The group rows, "Ads Cost" included, without the grand total line (row 5).
+        self.assertEqual((series.tx.strRef.f, series.cat.strRef.f, series.val.numRef.f),
+                         ("Summary!$E$1", "Summary!$A$2:$A$4", "Summary!$E$2:$E$4"))
+        self.assertEqual([p.v for p in series.cat.strRef.strCache.pt], ["Delivered", "Return", "Ads Cost"])
+        self.assertEqual([float(p.v) for p in series.val.numRef.numCache.pt], [362.6, -120.1, -55.5])
+        # Right of the table, over empty cells only.
+        start, end = chart.anchor._from, chart.anchor.to
+        self.assertGreater(start.col, 5)  # 0-based: column F or later
+        for row in sheet.iter_rows(min_row=start.row + 1, max_row=end.row + 1, min_col=start.col + 1,
+                                   max_col=end.col + 1):
+            self.assertEqual([c.value for c in row], [None] * len(row))
+        ods = convert(self.path, "ods")
+        self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
+        self.assertEqual(ods_charts(ods), [("Profit by status", ["Summary.A2:Summary.A4"], ["Summary.E2:Summary.E4"])])
+        pdf = convert(self.path, "pdf")
+        self.addCleanup(shutil.rmtree, pdf.parent, ignore_errors=True)
+        self.assertEqual(pdf.read_bytes()[:5], b"%PDF-")
+
     def test_sku_pivot_output_in_libreoffice(self):
         rows = self.csv["SKU Pivot Summary"]
         self.assertEqual(rows[0][0], "SKU Pivot Summary")
@@ -399,6 +467,16 @@ class EmptyReportTest(ReportTestCase):
         exported = export_csv(path)
         self.assertEqual(sorted(exported), sorted(SHEETS))
         self.assertEqual(exported["Detailed Data"], [DETAIL_HEADERS])
+
+
+    def test_report_with_only_ads_cost_gets_a_chart_of_that_row(self):
+        result, path = write_report(self.folder, description([("Ads Cost", 0, "0", "0", "-12.5")], ("0", "0", "-12.5")))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        series = load(path)["Summary"]._charts[0].series[0]
+        self.assertEqual((series.cat.strRef.f, series.val.numRef.f), ("Summary!$A$2", "Summary!$E$2"))
+        ods = convert(path, "ods")
+        self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
+        self.assertEqual(ods_charts(ods), [("Profit by status", ["Summary.A2:Summary.A2"], ["Summary.E2:Summary.E2"])])
 
 
 class FailureTest(ReportTestCase):
