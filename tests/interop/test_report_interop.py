@@ -158,8 +158,8 @@ def number(text):
 
 def pivot_body(rows, first_header):
     """The outer rows of a pivot table in LibreOffice's CSV, read from the header row that starts
-    with `first_header`: {case-folded label: (count and three sums, whether it shows inner rows)},
-    and the "Total Result" line."""
+    with `first_header`: {case-folded label: (count and three sums, whether it shows inner rows,
+    the label as shown)}, and the "Total Result" line."""
     start = next(i for i, r in enumerate(rows) if r and r[0] == first_header)
     body, total, label = {}, None, None
     for r in rows[start + 1:]:
@@ -168,9 +168,9 @@ def pivot_body(rows, first_header):
             break
         if r[0]:
             label = r[0].casefold()
-            body[label] = ([number(v) for v in r[-4:]], False)
+            body[label] = ([number(v) for v in r[-4:]], False, r[0])
         else:
-            body[label] = (body[label][0], True)
+            body[label] = (body[label][0], True, body[label][2])
     return body, total
 
 
@@ -212,6 +212,34 @@ class ReportTestCase(unittest.TestCase):
         width = sheet.column_dimensions[column].width
         self.assertGreaterEqual(width, widest * (0.8 if not bold else 0.9), f"{sheet.title} {column}")
         self.assertLessEqual(width, widest * 1.5 + 3, f"{sheet.title} {column}")
+
+    def assertPivotOutputMatchesDetail(self, book, exported, sheet_name, key_column):
+        """LibreOffice's output of the pivot table on `sheet_name`, whose outer row field is
+        `key_column`: one row per item (texts compared case-blind), collapsed, with the count and
+        the three sums of the detail rows, and the detail sheet's totals."""
+        body, total = pivot_body(exported[sheet_name], key_column)
+        expected = expected_pivot(exported["Detailed Data"], key_column)
+        self.assertEqual(sorted(body), sorted(expected))
+        # The cache lists each item once, under one spelling, as Excel requires.
+        pivot = book[sheet_name]._pivots[0]
+        field = next(f for f in pivot.cache.cacheFields if f.name == key_column)
+        written = [item.v for item in field.sharedItems._fields if hasattr(item, "v")]
+        self.assertEqual(len({w.casefold() for w in written}), len(written), written)
+        for label, (values, _) in expected.items():
+            shown, expanded, shown_label = body[label]
+            if expanded:
+                # LibreOffice names an item spelled several ways by one of its spellings, chosen
+                # by its own unstable sort, and restores the collapsed state only under the exact
+                # spelling the file gives: with another spelling the item shows its inner rows
+                # and the Count subtotal in every column. Nothing else may expand an item.
+                self.assertNotIn(shown_label, written, f"{sheet_name}: {shown_label} is not collapsed")
+                self.assertEqual(shown, [values[0]] * 4, f"{sheet_name} {label}")
+                continue
+            for a, e in zip(shown, values):
+                self.assertAlmostEqual(a, e, places=6, msg=f"{sheet_name} {label}")
+        sums = [sum(v[i] for v, _ in expected.values()) for i in range(4)]
+        for a, e in zip(total, sums):
+            self.assertAlmostEqual(a, e, places=6)
 
     def assertHeaderRow(self, sheet, headers):
         for column, header in enumerate(headers, start=1):
@@ -376,29 +404,12 @@ class FullReportTest(ReportTestCase):
         self.assertEqual((openpyxl.styles.numbers.BUILTIN_FORMATS[3], openpyxl.styles.numbers.BUILTIN_FORMATS[4]),
                          ("#,##0", "#,##0.00"))
 
-    def assertPivotOutputMatchesDetail(self, sheet_name, key_column):
-        body, total = pivot_body(self.csv[sheet_name], key_column)
-        expected = expected_pivot(self.csv["Detailed Data"], key_column)
-        self.assertEqual(sorted(body), sorted(expected))
-        for label, (values, spellings) in expected.items():
-            shown, expanded = body[label]
-            # The outer field is collapsed, so an item shows its count and sums. LibreOffice matches
-            # the collapsed state by the item's spelling, and when the source spells an item in
-            # several ways it may pick another one and show the item expanded: then its row holds
-            # the Count subtotal in every column.
-            self.assertTrue(not expanded or spellings > 1, f"{sheet_name}: {label} is not collapsed")
-            for a, e in zip(shown, [values[0]] * 4 if expanded else values):
-                self.assertAlmostEqual(a, e, places=6, msg=f"{sheet_name} {label}")
-        sums = [sum(v[i] for v, _ in expected.values()) for i in range(4)]
-        for a, e in zip(total, sums):
-            self.assertAlmostEqual(a, e, places=6)
-
     def test_order_pivot_output_in_libreoffice(self):
         rows = self.csv["Pivot Table"]
         self.assertEqual(rows[0][0], "Pivot Table: Count of SubOrderNo by LiveOrderStatus and ReasonForCreditEntry")
         # The table is anchored at A3: the two report filters first, showing every item.
         self.assertEqual([r[:2] for r in rows[2:4]], [["SKU", "- all -"], ["Size", "- all -"]])
-        self.assertPivotOutputMatchesDetail("Pivot Table", "LiveOrderStatus")
+        self.assertPivotOutputMatchesDetail(self.book, self.csv, "Pivot Table", "LiveOrderStatus")
 
     def test_table_sheets_keep_their_header_in_view_with_a_filter(self):
         for name, last_cell in (("Detailed Data", f"L{len(ROWS) + 1}"), ("Missing Orders", f"B{len(MISSING) + 1}"),
@@ -443,7 +454,28 @@ class FullReportTest(ReportTestCase):
     def test_sku_pivot_output_in_libreoffice(self):
         rows = self.csv["SKU Pivot Summary"]
         self.assertEqual(rows[0][0], "SKU Pivot Summary")
-        self.assertPivotOutputMatchesDetail("SKU Pivot Summary", "SKU")
+        self.assertPivotOutputMatchesDetail(self.book, self.csv, "SKU Pivot Summary", "SKU")
+
+
+class MixedSpellingsTest(ReportTestCase):
+    """Marketplace files spell a status or SKU in several ways: letter case and stray spaces.
+    Pivot items are compared case-blind, spaces count."""
+
+    def test_pivot_output_per_item_whatever_the_spelling(self):
+        statuses = ["Delivered", "Return", "Return", "return", "RTO ", "rto", "RTO", "DELIVERED", "Shipped",
+                    "delivered", "Return", "return"]
+        skus = ["KRT-128-BLK", " KRT-128-BLK", "krt-128-blk", "ABC-1", "abc-1 "]
+        # More than 16 rows: LibreOffice sorts short lists stably, longer ones not.
+        rows = [(f"S{i:02}", f"2024-03-{1 + i % 28:02}", skus[i % len(skus)], A, "M", "", 1,
+                 statuses[i % len(statuses)], "0", f"{100 + 7 * i}.25", f"{40 + i}", "0", f"{60 + 6 * i}.25", "40")
+                for i in range(40)]
+        result, path = write_report(self.folder, description(rows=rows))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        book, exported = load(path), export_csv(path)
+        self.assertPivotOutputMatchesDetail(book, exported, "Pivot Table", "LiveOrderStatus")
+        self.assertPivotOutputMatchesDetail(book, exported, "SKU Pivot Summary", "SKU")
+        self.assertEqual(sorted(pivot_body(exported["Pivot Table"], "LiveOrderStatus")[0]),
+                         ["delivered", "return", "rto", "rto ", "shipped"])
 
 
 class EmptyReportTest(ReportTestCase):
