@@ -438,12 +438,11 @@ class FullReportTest(ReportTestCase):
                          ("Summary!$E$1", "Summary!$A$2:$A$4", "Summary!$E$2:$E$4"))
         self.assertEqual([p.v for p in series.cat.strRef.strCache.pt], ["Delivered", "Return", "Ads Cost"])
         self.assertEqual([float(p.v) for p in series.val.numRef.numCache.pt], [362.6, -120.1, -55.5])
-        # Right of the table, over empty cells only.
-        start, end = chart.anchor._from, chart.anchor.to
-        self.assertGreater(start.col, 5)  # 0-based: column F or later
-        for row in sheet.iter_rows(min_row=start.row + 1, max_row=end.row + 1, min_col=start.col + 1,
-                                   max_col=end.col + 1):
-            self.assertEqual([c.value for c in row], [None] * len(row))
+        # Right of the table: every cell with content lies left of the chart (0-based anchor).
+        last_used_column = max(cell.column for cell in sheet._cells.values() if cell.value is not None)
+        self.assertEqual(last_used_column, 5)
+        self.assertGreater(chart.anchor._from.col + 1, last_used_column + 1)
+        self.assertGreater(chart.anchor.to.col, chart.anchor._from.col)
         ods = convert(self.path, "ods")
         self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
         self.assertEqual(ods_charts(ods), [("Profit by status", ["Summary.A2:Summary.A4"], ["Summary.E2:Summary.E4"])])
