@@ -39,6 +39,21 @@ void RequireValidSheetName(const std::string& name) {
     if (!problem.empty()) throw ArgumentException("'" + name + "' cannot name a worksheet: " + problem + ".");
 }
 
+// Writes the sheet's charts, numbered on from `chartNumber`, and the drawing part `drawingName`
+// that places them.
+void WriteCharts(ZipWriter& zip, const Worksheet& sheet, const std::string& drawingName, size_t& chartNumber) {
+    std::vector<ChartPlacement> placements;
+    std::string drawingRels = RelationshipsOpen;
+    for (const Worksheet::PlacedChart& placed : sheet.Charts()) {
+        const std::string chartName = "chart" + std::to_string(++chartNumber) + ".xml";
+        placed.Chart.WritePart(zip, "xl/charts/" + chartName);
+        placements.push_back(placed.Placement);
+        drawingRels += Relationship("rId" + std::to_string(placements.size()), "chart", "../charts/" + chartName);
+    }
+    WriteSheetDrawing(zip, "xl/drawings/" + drawingName, placements);
+    zip.WriteEntry("xl/drawings/_rels/" + drawingName + ".rels", drawingRels + "</Relationships>");
+}
+
 }  // namespace
 
 Workbook::Workbook() : styles_(std::make_unique<Styles>()) {}
@@ -182,16 +197,7 @@ void Workbook::WritePackage(Disk& disk, Disk::File& file) const {
         if (!drawingId.empty()) {
             const std::string drawingName = "drawing" + std::to_string(++drawingNumber) + ".xml";
             sheetRels += Relationship(drawingId, "drawing", "../drawings/" + drawingName);
-            std::vector<ChartPlacement> placements;
-            std::string drawingRels = RelationshipsOpen;
-            for (const Worksheet::PlacedChart& placed : sheet.Charts()) {
-                const std::string chartName = "chart" + std::to_string(++chartNumber) + ".xml";
-                placed.Chart.WritePart(zip, "xl/charts/" + chartName);
-                placements.push_back(placed.Placement);
-                drawingRels += Relationship("rId" + std::to_string(placements.size()), "chart", "../charts/" + chartName);
-            }
-            WriteSheetDrawing(zip, "xl/drawings/" + drawingName, placements);
-            zip.WriteEntry("xl/drawings/_rels/" + drawingName + ".rels", drawingRels + "</Relationships>");
+            WriteCharts(zip, sheet, drawingName, chartNumber);
         }
         for (size_t k = 0; k < sheet.PivotTables().size(); ++k) {
             const PivotTable& table = *sheet.PivotTables()[k];
