@@ -490,6 +490,10 @@ class EmptyReportTest(ReportTestCase):
         self.assertTrue(book["Summary"].row_dimensions[2].font.b)
         self.assertEqual([r for r in book["Detailed Data"].iter_rows(values_only=True)], [tuple(DETAIL_HEADERS)])
         self.assertEqual(book["Missing Orders"].max_row, 1)
+        # No group row, no chart; the header rows alone are frozen and filtered.
+        self.assertEqual(book["Summary"]._charts, [])
+        self.assertEqual([(book[n].freeze_panes, book[n].auto_filter.ref) for n in SHEETS[1:3]],
+                         [("A2", "A1:L1"), ("A2", "A1:B1")])
         self.assertEqual([r for r in book["SKU Profit Analysis"].iter_rows(values_only=True)], [tuple(SKU_HEADERS)])
         for sheet, name, row_fields in (("Pivot Table", "PivotTable1", 3), ("SKU Pivot Summary", "PivotTable2", 5)):
             pivot = book[sheet]._pivots[0]
