@@ -10,8 +10,8 @@ that must not change any output, such as optimisations.
 
 For every data kind (statements with dates as texts, or as date cells), size and culture, both
 programs get a copy of the same workspace whose price list lacks a few SKU/size combinations, and
-the same session under LC_ALL=<culture>: compute profit (which stops and lists the missing
-combinations), update the price list, compute profit again (which writes the report), exit. Texts
+the same sessions under LC_ALL=<culture>: compute profit (which stops and lists the missing
+combinations), update the price list, compute profit again (which writes the report). Texts
 that depend on the time of the run are masked: the report's file name, the backups' time stamps
 and the log's entry times. Prints one line per case and a verdict; exits with 1 on any difference.
 """
@@ -60,14 +60,16 @@ def generate(generator, folder, size, kind):
 
 def run_program(program, workspace, culture, start):
     shutil.copy2(program, workspace / "VendaroCalculator")
-    # Compute profit (stops at the missing prices: two keys), update the price list (two keys),
-    # compute profit again (two keys), exit (one key).
     dates = f"{start}\n{END}\n"
-    script = "1\n" + dates + "kk" + "2\nkk" + "1\n" + dates + "kk" + "3\nk"
+    # Three sessions, each ending with exit: compute profit (it stops at the missing prices), update
+    # the price list, compute profit again.
+    sessions = ["1\n" + dates + "kk3\nk", "2\nkk3\nk", "1\n" + dates + "kk3\nk"]
     environment = dict(os.environ, LC_ALL=culture, LANG=culture)
-    result = subprocess.run([str(workspace / "VendaroCalculator")], cwd=workspace, input=script.encode(),
-                            capture_output=True, env=environment, timeout=1800)
-    transcript = result.stdout + b"\n--- stderr ---\n" + result.stderr + f"\n--- exit {result.returncode}\n".encode()
+    transcript = b""
+    for script in sessions:
+        result = subprocess.run([str(workspace / "VendaroCalculator")], cwd=workspace, input=script.encode(),
+                                capture_output=True, env=environment, timeout=1800)
+        transcript += result.stdout + b"\n--- stderr ---\n" + result.stderr + f"\n--- exit {result.returncode}\n".encode()
     return transcript
 
 
