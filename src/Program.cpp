@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "platform/Console.h"
+#include "platform/Disk.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
@@ -45,6 +46,7 @@ void WaitToExit(Console& console) {
 
 int Program::Main() {
     Console& console = Console::Current();
+    RealDisk disk;
     try {
         if (!ValidateInputFiles()) {
             console.WriteLine("Press any key to exit.");
@@ -55,9 +57,9 @@ int Program::Main() {
             ShowMenu(console);
             std::optional<std::string> choice = console.ReadLine();
             if (choice == "1") {
-                ProfitCalculationService().ComputeProfit();
+                ProfitCalculationService(disk).ComputeProfit();
             } else if (choice == "2") {
-                ProfitCalculationService().UpdateProductPriceList();
+                ProfitCalculationService(disk).UpdateProductPriceList();
             } else if (choice == "3") {
                 WaitToExit(console);
                 return 0;
