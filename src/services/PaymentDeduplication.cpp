@@ -20,10 +20,6 @@ std::string WholeNumberText(const std::optional<int>& value, const Culture& cult
     return number < 0 ? culture.NegativeSign() + std::to_string(-number) : std::to_string(number);
 }
 
-}  // namespace
-
-namespace {
-
 // Every part of a payment row's identity after its sub-order number, each after a "|".
 std::string KeyAfterSubOrder(const PaymentRow& row) {
     const Culture& culture = Culture::Current();

@@ -1,11 +1,11 @@
 #include "services/SubOrderKeys.h"
 
-#include "platform/Text.h"
+#include "services/DataParsingService.h"
 
 std::string_view SubOrderKeys::Normalised(const std::optional<std::string>& text, std::string& scratch) {
     if (!text || text->empty()) return {};
-    // Printable ASCII at both ends and no capital or non-ASCII letter anywhere: trimming and
-    // lower-casing would change nothing.
+    // Printable ASCII at both ends and no capital or non-ASCII letter anywhere (the sub-order
+    // numbers of real exports): NormalizeKey would change nothing.
     const auto printable = [](unsigned char c) { return c > 0x20 && c < 0x7F; };
     bool normalised = printable(static_cast<unsigned char>(text->front())) &&
                       printable(static_cast<unsigned char>(text->back()));
@@ -14,7 +14,7 @@ std::string_view SubOrderKeys::Normalised(const std::optional<std::string>& text
         normalised = c < 0x80 && !(c >= 'A' && c <= 'Z');
     }
     if (normalised) return *text;
-    scratch = Text::ToLowerInvariant(Text::Trim(*text));
+    scratch = DataParsingService().NormalizeKey(text);
     return scratch;
 }
 
