@@ -50,7 +50,14 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
         if (*row.OrderDate > *group.Latest->OrderDate) group.Latest = &row;
     }
 
+    // Counted first, so that each list is made at its final size.
+    const auto isRtoLocked = [](const CsvOrderRow& row) { return TrimmedEquals(row.ReasonForCreditEntry, "RTO_LOCKED"); };
+    const size_t rtoLocked = static_cast<size_t>(
+        std::count_if(groups.begin(), groups.end(), [&](const SubOrderGroup& group) { return isRtoLocked(*group.Latest); }));
     OrderLines result;
+    result.Lines.reserve(groups.size() - rtoLocked);
+    result.LineIds.reserve(groups.size() - rtoLocked);
+    result.RtoLockedLines.reserve(rtoLocked);
     for (const SubOrderGroup& group : groups) {
         // The earliest row may be the latest one: its fields are taken before that row is moved.
         std::optional<std::string> subOrderNo = group.Earliest->SubOrderNo;
@@ -58,7 +65,7 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
         CsvOrderRow line = std::move(*group.Latest);
         line.SubOrderNo = std::move(subOrderNo);
         line.OrderDate = orderDate;
-        if (TrimmedEquals(line.ReasonForCreditEntry, "RTO_LOCKED")) {
+        if (isRtoLocked(line)) {
             result.RtoLockedLines.push_back(std::move(line));
         } else {
             result.Lines.push_back(std::move(line));
@@ -73,6 +80,11 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
     const std::vector<bool> isOrderLine = Marked(lines.LineIds, keys);
 
     LinkedPayments result;
+    // At most one linked row per matched row (fewer where a whole row is an affiliate fee).
+    const size_t matched = static_cast<size_t>(
+        std::count_if(paymentIds.begin(), paymentIds.end(), [&](uint32_t id) { return isOrderLine[id]; }));
+    result.LinkedRows.reserve(matched);
+    result.LinkedIds.reserve(matched);
     std::vector<PaymentRow> remainderRows;
     std::vector<uint32_t> remainderIds;
     for (size_t i = 0; i < paymentRows.size(); ++i) {

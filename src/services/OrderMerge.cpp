@@ -27,7 +27,8 @@ MergedRow FromOrderLine(const CsvOrderRow& line) {
     return row;
 }
 
-MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*> payments) {
+// `payments` is reordered, latest payment first.
+MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*>& payments) {
     MergedRow row = FromOrderLine(line);
 
     Decimal claims, settlement, recovery;
@@ -84,11 +85,12 @@ std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const Lin
     for (uint32_t id : lines.LineIds) joined += paid(id) ? 1 : 0;
     std::vector<MergedRow> rows;
     rows.reserve(joined + rowsToFollow);
+    std::vector<const PaymentRow*> group;  // one buffer for every line's payments
     for (size_t i = 0; i < lines.Lines.size(); ++i) {
         const uint32_t id = lines.LineIds[i];
         if (!paid(id)) continue;
-        rows.push_back(MergeGroup(lines.Lines[i], std::vector<const PaymentRow*>(paymentsById.begin() + firstOfId[id],
-                                                                                  paymentsById.begin() + firstOfId[id + 1])));
+        group.assign(paymentsById.begin() + firstOfId[id], paymentsById.begin() + firstOfId[id + 1]);
+        rows.push_back(MergeGroup(lines.Lines[i], group));
     }
     return rows;
 }
