@@ -147,6 +147,9 @@ struct Culture::Impl {
     std::unique_ptr<icu::Collator> Collator;
     // ICU's currency formatter keeps working state; one call at a time.
     mutable std::mutex CurrencyMutex;
+    // Whether date-time texts read back, decided on first use (ReadsBackDateTimeTexts).
+    mutable std::once_flag ReadBackDecided;
+    mutable bool ReadsBack = false;
 
     // The calling thread's own copy of the date formats. ICU's formatters keep working state, and
     // sheets are read on several threads with a date in nearly every row: a copy per thread spares
@@ -238,6 +241,47 @@ void LoadDateConventions(Culture::Impl& impl) {
     if (!timeSeparator.isEmpty()) impl.TimeSeparator = ToUtf8(timeSeparator);
     std::string dateSeparator = CultureDateParser::SeparatorOf(impl.ShortDate);
     if (!dateSeparator.empty()) impl.DateSeparator = dateSeparator;
+}
+
+// Whether every number field of the pattern is written in the ASCII digits 0 to 9.
+bool WritesAsciiDigits(const icu::SimpleDateFormat& format) {
+    for (const char16_t field : {u'd', u'M', u'y', u'H', u'h', u'm', u's'}) {
+        const auto* number = dynamic_cast<const icu::DecimalFormat*>(format.getNumberFormatForField(field));
+        if (number == nullptr) return false;
+        const icu::DecimalFormatSymbols* symbols = number->getDecimalFormatSymbols();
+        for (int32_t digit = 0; digit <= 9; ++digit)
+            if (symbols->getConstDigitSymbol(digit) != icu::UnicodeString(static_cast<char16_t>(u'0' + digit)))
+                return false;
+    }
+    return true;
+}
+
+// Whether the formatter counts in the Gregorian calendar from 0001-01-01 on, as DateTime does.
+bool CountsInProlepticGregorian(const icu::SimpleDateFormat& format) {
+    const auto* calendar = dynamic_cast<const icu::GregorianCalendar*>(format.getCalendar());
+    return calendar != nullptr && calendar->getGregorianChange() <= -static_cast<double>(UnixEpochMilliseconds);
+}
+
+// Dates and times that try the places where a reading could go astray: one- and two-digit days
+// and months, short and long-past years, leap days, midnight, noon and the ends of both halves of
+// the day, fractions of a second. Times cycle through the dates, so each meets many of them.
+std::vector<DateTime> SampleDateTimes() {
+    static constexpr int Years[] = {1, 9, 10, 99, 100, 999, 1000, 1582, 1899, 1900, 1904,
+                                    1969, 1970, 2000, 2024, 2049, 2050, 9999};
+    static constexpr int Days[] = {1, 9, 10, 12, 13, 28, 29, 31};
+    static constexpr int Times[][4] = {{0, 0, 0, 0},    {0, 59, 59, 999}, {1, 0, 0, 1},     {9, 9, 9, 500},
+                                       {11, 59, 59, 999}, {12, 0, 0, 0},  {12, 30, 30, 499}, {13, 0, 0, 0},
+                                       {21, 5, 7, 1},   {23, 59, 59, 999}};
+    std::vector<DateTime> samples;
+    size_t next = 0;
+    for (const int year : Years)
+        for (int month = 1; month <= 12; ++month)
+            for (const int day : Days) {
+                const auto* time = Times[next++ % std::size(Times)];
+                if (auto sample = DateTime::FromParts(year, month, day, time[0], time[1], time[2], time[3]))
+                    samples.push_back(*sample);
+            }
+    return samples;
 }
 
 std::unique_ptr<Culture::Impl> BuildImpl(const std::string& name) {
@@ -432,6 +476,22 @@ std::optional<DateTime> Culture::ParseDateTime(std::string_view text) const {
         if (U_SUCCESS(status) && result) return result;
     }
     return std::nullopt;
+}
+
+bool Culture::ReadsBackDateTimeTexts() const {
+    std::call_once(impl_->ReadBackDecided, [&] {
+        const icu::SimpleDateFormat* format = impl_->Formats.CellFormat.get();
+        if (format == nullptr || !CountsInProlepticGregorian(*format) || !WritesAsciiDigits(*format) ||
+            !impl_->DateParser->ReadsBackEveryText(impl_->ShortDate, impl_->LongTime))
+            return;
+        for (const DateTime& sample : SampleDateTimes()) {
+            const DateTime wholeSeconds = DateTime::FromTotalMilliseconds(sample.TotalMilliseconds() -
+                                                                           sample.Millisecond());
+            if (ParseDateTime(FormatDateTime(sample)) != wholeSeconds) return;
+        }
+        impl_->ReadsBack = true;
+    });
+    return impl_->ReadsBack;
 }
 
 int Culture::Compare(std::string_view a, std::string_view b) const {

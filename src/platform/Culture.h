@@ -68,6 +68,10 @@ public:
     // The culture's general date parsing: a date optionally followed by a time, in the forms the
     // culture accepts; no value when the text is not such a date.
     std::optional<DateTime> ParseDateTime(std::string_view text) const;
+    // Whether ParseDateTime reads every FormatDateTime text back as the same date and time, the
+    // fraction of a second dropped: a Gregorian calendar, ASCII digits and numeric patterns the
+    // general date parsing takes, checked on sample dates too. Decided on first use and kept.
+    bool ReadsBackDateTimeTexts() const;
 
     // Culture-aware ordering of two texts (ICU collation): <0, 0, >0.
     int Compare(std::string_view a, std::string_view b) const;

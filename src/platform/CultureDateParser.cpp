@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "platform/Text.h"
 
@@ -52,6 +53,49 @@ std::optional<int> YearOf(std::pair<int, int> number) {
 }
 
 bool IsDayOrMonth(std::pair<int, int> number) { return number.second <= 2; }
+
+// One part of a date pattern: a field letter repeated `Width` times, or a literal (Letter 0).
+struct PatternPart {
+    char Letter = 0;
+    size_t Width = 0;
+    std::string Literal;
+};
+
+// The parts of a pattern; no value for a quoted literal, which is left unclaimed.
+std::optional<std::vector<PatternPart>> PartsOf(std::string_view pattern) {
+    std::vector<PatternPart> parts;
+    for (size_t i = 0; i < pattern.size();) {
+        const char c = pattern[i];
+        if (c == '\'') return std::nullopt;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter) {
+            size_t width = 1;
+            while (i + width < pattern.size() && pattern[i + width] == c) ++width;
+            parts.push_back({c, width, {}});
+            i += width;
+        } else {
+            if (parts.empty() || parts.back().Letter != 0) parts.push_back({});
+            parts.back().Literal.push_back(c);
+            ++i;
+        }
+    }
+    return parts;
+}
+
+bool IsField(const PatternPart& part, char letter, size_t minWidth, size_t maxWidth) {
+    return part.Letter == letter && part.Width >= minWidth && part.Width <= maxWidth;
+}
+
+// A literal that Number stops at and that is not empty.
+bool IsSeparator(const PatternPart& part) {
+    return part.Letter == 0 && !part.Literal.empty() &&
+           std::none_of(part.Literal.begin(), part.Literal.end(), IsAsciiDigit);
+}
+
+bool IsSpaces(const PatternPart& part) {
+    return part.Letter == 0 && !part.Literal.empty() &&
+           part.Literal.find_first_not_of(' ') == std::string::npos;
+}
 
 }  // namespace
 
@@ -110,6 +154,45 @@ std::optional<DateTime> CultureDateParser::Parse(std::string_view text) const {
         hourOfDay = *designated;
     }
     return DateTime::FromParts(*fullYear, month.first, day.first, hourOfDay, minute->first, second, millisecond);
+}
+
+bool CultureDateParser::ReadsBackEveryText(std::string_view datePattern, std::string_view timePattern) const {
+    const auto date = PartsOf(datePattern);
+    const auto time = PartsOf(timePattern);
+    if (!date || !time || date->size() != 5) return false;
+
+    // The date: three numeric fields joined twice by the separator Parse takes first; the order
+    // of a four-digit first number is year first, that of a shorter one the culture's.
+    const PatternPart& first = (*date)[0];
+    const PatternPart& second = (*date)[2];
+    const PatternPart& third = (*date)[4];
+    if (!IsSeparator((*date)[1]) || (*date)[1].Literal != conventions_.DateSeparator ||
+        (*date)[3].Literal != (*date)[1].Literal)
+        return false;
+    auto isDay = [](const PatternPart& part) { return IsField(part, 'd', 1, 2); };
+    auto isMonth = [](const PatternPart& part) { return IsField(part, 'M', 1, 2); };
+    auto isYear = [](const PatternPart& part) { return IsField(part, 'y', 4, 4); };  // 4 digits up to 9999
+    const bool dateReadBack =
+        (isDay(first) && isMonth(second) && isYear(third) && conventions_.DateOrder == Order::DayMonthYear) ||
+        (isMonth(first) && isDay(second) && isYear(third) && conventions_.DateOrder == Order::MonthDayYear) ||
+        (isYear(first) && isMonth(second) && isDay(third));
+    if (!dateReadBack) return false;
+
+    // The time, after the space: hour, minute and second, then a designator for a 12-hour clock.
+    if (time->size() != 5 && time->size() != 7) return false;
+    const PatternPart& hour = (*time)[0];
+    const std::string& separator = (*time)[1].Literal;
+    const bool separatorTaken = separator == ":" || (separator == conventions_.TimeSeparator && separator[0] != ':');
+    if (!IsSeparator((*time)[1]) || !separatorTaken || (*time)[3].Literal != separator ||
+        !IsField((*time)[2], 'm', 2, 2) || !IsField((*time)[4], 's', 2, 2))
+        return false;
+    if (time->size() == 5) return IsField(hour, 'H', 1, 2);
+    // Spaces, which no fraction begins with, and the designator, told apart from the other one.
+    const std::string& decimal = conventions_.DecimalSeparator;
+    return IsField(hour, 'h', 1, 2) && IsSpaces((*time)[5]) && IsField((*time)[6], 'a', 1, 1) &&
+           (decimal.empty() || decimal[0] != ' ') && !amLower_.empty() && !pmLower_.empty() && amLower_ != pmLower_ &&
+           pmLower_ != "am" && Text::Trim(conventions_.AM) == conventions_.AM &&
+           Text::Trim(conventions_.PM) == conventions_.PM;
 }
 
 // A 12-hour clock hour (1-12) with its designator, compared case-blind, as an hour of the day.

@@ -26,6 +26,14 @@ public:
     // The date and time of `text` (already trimmed, no-break spaces already plain), or no value.
     std::optional<DateTime> Parse(std::string_view text) const;
 
+    // Whether Parse reads every text that ICU writes with `datePattern` + " " + `timePattern` back
+    // as the same date and time to the second, for years 1 to 9999 of the Gregorian calendar in
+    // ASCII digits (the caller makes sure of those). It does when the date is day, month and
+    // four-digit year in this parser's order joined twice by one separator, and the time is
+    // hour, two-digit minute and second joined by ":" or the culture's time separator, 24-hour or
+    // 12-hour with the designator last after spaces; anything else is not claimed.
+    bool ReadsBackEveryText(std::string_view datePattern, std::string_view timePattern) const;
+
     // The order of day, month and year in a date pattern such as "dd/MM/yyyy".
     static Order OrderOf(std::string_view pattern);
     // The literal between the first two fields of a date pattern ("/" for "dd/MM/yyyy").

@@ -40,6 +40,13 @@ std::optional<DateTime> DataParsingService::ParseDate(const std::optional<std::s
     return DateTime::FromOADate(serial->ToDouble());
 }
 
+// The text of such a date cell holds a time, so it is never a bare yyyy-MM-dd, and the culture's
+// general date parsing reads it as the cell's date and time, of which only the date is kept.
+std::optional<DateTime> DataParsingService::ParseDate(const CellDate& cell) const {
+    if (cell.Value) return cell.Value->Date();
+    return ParseDate(cell.Text);
+}
+
 std::optional<int> DataParsingService::ParseInt(const std::optional<std::string>& text) const {
     if (Text::IsBlank(text)) return std::nullopt;
     std::string trimmed = Text::Trim(*text);

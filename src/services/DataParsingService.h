@@ -9,11 +9,20 @@
 #include "platform/Decimal.h"
 #include "services/PriceMap.h"
 
+// A cell for ParseDate: its text, or, for a date cell whose text the current culture reads back as
+// its own date and time, that date and time (no text is made).
+struct CellDate {
+    std::optional<DateTime> Value;
+    std::optional<std::string> Text;
+};
+
 class DataParsingService {
 public:
     // "yyyy-MM-dd" exactly, else the culture's general date parsing (time dropped), else an OLE
     // Automation serial (time kept); no value otherwise.
     std::optional<DateTime> ParseDate(const std::optional<std::string>& text) const;
+    // ParseDate of a cell: the same date as ParseDate of its text gives.
+    std::optional<DateTime> ParseDate(const CellDate& cell) const;
     // A whole number; fractions truncate towards zero. Raises OverflowException("Value was either
     // too large or too small for an Int32.") for a valid number outside 32 bits.
     std::optional<int> ParseInt(const std::optional<std::string>& text) const;

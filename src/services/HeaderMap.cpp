@@ -32,6 +32,12 @@ std::optional<std::string> CellTextInColumn(const SheetRow& row, std::optional<u
     return row.Text(*column);
 }
 
+CellDate DateCellInColumn(const SheetRow& row, std::optional<uint32_t> column) {
+    if (!column) return {};
+    if (auto date = row.Date(*column); date && Culture::Current().ReadsBackDateTimeTexts()) return {date, std::nullopt};
+    return {std::nullopt, row.Text(*column)};
+}
+
 std::optional<std::string> AmountTextInColumn(const SheetRow& row, std::optional<uint32_t> column) {
     if (!column) return std::nullopt;
     const SheetCell* cell = row.Find(*column);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/xlsx/SheetRow.h"
+#include "services/DataParsingService.h"
 
 class HeaderMap {
 public:
@@ -33,6 +34,11 @@ private:
 // The text of the row's cell in `column` (empty text for an empty cell); absent when there is no
 // column. Raises what reading the cell's text raises.
 std::optional<std::string> CellTextInColumn(const SheetRow& row, std::optional<uint32_t> column);
+
+// Like CellTextInColumn, for a column of dates read with ParseDate: a date cell gives its date and
+// time instead when the current culture reads its text back as that (formatting a date and
+// reading it back costs more than the rest of its row).
+CellDate DateCellInColumn(const SheetRow& row, std::optional<uint32_t> column);
 
 // Like CellTextInColumn, for a column of amounts read with ParseDecimal: a number cell gives its
 // value with a decimal point, since ParseDecimal drops every comma and a decimal comma of the

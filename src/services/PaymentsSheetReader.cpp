@@ -58,8 +58,8 @@ std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::stri
         workbook, *sheet, PaymentsLayout, [&](const HeaderMap& headers) { return columns.emplace(headers).Found(); },
         [&](const SheetRow& row) {
             const auto subOrderNo = CellTextInColumn(row, columns->SubOrderNo);
-            const auto orderDate = CellTextInColumn(row, columns->OrderDate);
-            const auto paymentDate = CellTextInColumn(row, columns->PaymentDate);
+            const auto orderDate = DateCellInColumn(row, columns->OrderDate);
+            const auto paymentDate = DateCellInColumn(row, columns->PaymentDate);
             const auto supplierSku = CellTextInColumn(row, columns->SupplierSKU);
             const auto status = CellTextInColumn(row, columns->LiveOrderStatus);
             const auto recoveryReason = CellTextInColumn(row, columns->RecoveryReason);

@@ -70,3 +70,9 @@ std::string SheetRow::Text(uint32_t column) const {
     }
     return {};
 }
+
+std::optional<DateTime> SheetRow::Date(uint32_t column) const {
+    const SheetCell* cell = Find(column);
+    if (cell == nullptr || cell->Kind != SheetCell::ValueKind::Date) return std::nullopt;
+    return DateTime::FromOADate(cell->Number);
+}

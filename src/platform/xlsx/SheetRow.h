@@ -2,9 +2,11 @@
 // One used row of a worksheet, handed out by the streaming sheet reader: its used cells in
 // ascending column order. Valid only during the callback that receives it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/DateTime.h"
 #include "platform/xlsx/SheetCell.h"
 
 class SheetRow {
@@ -18,4 +20,7 @@ public:
     // never written. Raises InvalidDataException naming the cell when its value cannot be given
     // (a formula without a cached value, a date outside the calendar).
     std::string Text(uint32_t column) const;
+    // The date and time of the date cell in this column, the value its text shows (to the
+    // millisecond); no value for any other cell, or for a date outside the calendar.
+    std::optional<DateTime> Date(uint32_t column) const;
 };

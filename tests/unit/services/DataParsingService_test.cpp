@@ -4,6 +4,8 @@
 
 #include "platform/Culture.h"
 #include "platform/CultureScope.h"
+#include "platform/Error.h"
+#include "services/HeaderMap.h"
 
 namespace {
 
@@ -103,6 +105,76 @@ TEST_F(DataParsingServiceTest, ParseDateReadsBackTheCellTextOfItsCulture) {
             std::string text = Culture::Current().FormatDateTime(cell);
             EXPECT_EQ(ShowDate(Parser.ParseDate(text)), ShowDate(cell.Date())) << culture << " " << text;
         }
+    }
+}
+
+SheetCell MakeCell(uint32_t column, SheetCell::ValueKind kind, double number, std::string content = {}) {
+    SheetCell cell;
+    cell.Column = column;
+    cell.Kind = kind;
+    cell.Number = number;
+    cell.Content = std::move(content);
+    return cell;
+}
+
+// A date column read from a date cell: what ParseDate makes of the cell's text, or the error.
+template <class Read>
+std::string ShowCellDate(Read read) {
+    try {
+        return ShowDate(read());
+    } catch (const InvalidDataException& error) {
+        return std::string("error: ") + error.what();
+    }
+}
+
+TEST_F(DataParsingServiceTest, DateCellsGiveTheDateTheirTextReadsAs) {
+    // Cultures with numeric patterns take the date straight from the cell (year first in ja_JP,
+    // a "." time separator in fi_FI); the others fall back to reading its text: the designator
+    // before the time (ko_KR), literals after the date (hu_HU), an era field (ar_SA), native
+    // digits (ar_EG, mr_IN, fa_IR).
+    const struct {
+        const char* Culture;
+        bool Direct;
+    } cultures[] = {{"C", true},      {"en_US", true},  {"en_IN", true},  {"de_DE", true},  {"ja_JP", true},
+                    {"fi_FI", true},  {"es_ES", true},  {"ko_KR", false}, {"hu_HU", false}, {"ar_SA", false},
+                    {"ar_EG", false}, {"mr_IN", false}, {"fa_IR", false}};
+    const double serials[] = {
+        0,                 // 1899-12-30 midnight, day 0
+        -1.25,             // a whole day back, a quarter day forwards
+        59.5, 60, 60.999999, 61,  // around 1900-02-29, a day only the 1900 date system counts
+        1462, 1462.75,     // 1904-01-01, day 0 of the 1904 date system, and 18:00
+        45444.5000057870,  // half a second after noon
+        45444.99999,       // 23:59:59.136
+        45444.999999999,   // rounds to the next midnight
+        45658.0416666,     // 00:59:59.994
+        45658.541666667,   // 13:00, past noon on a 12-hour clock
+        2958465.99999999,  // 9999-12-31 23:59:59.999
+        2958465.999999999, // rounds past the calendar: an error either way
+    };
+    for (const auto& culture : cultures) {
+        CultureScope scope(culture.Culture);
+        EXPECT_EQ(Culture::Current().ReadsBackDateTimeTexts(), culture.Direct) << culture.Culture;
+        for (const double serial : serials) {
+            SheetRow row;
+            row.Number = 5;
+            row.Cells.push_back(MakeCell(2, SheetCell::ValueKind::Date, serial));
+            const std::string direct = ShowCellDate([&] { return Parser.ParseDate(DateCellInColumn(row, 2)); });
+            const std::string text = ShowCellDate([&] { return Parser.ParseDate(row.Text(2)); });
+            EXPECT_EQ(direct, text) << culture.Culture << " " << serial;
+        }
+    }
+}
+
+TEST_F(DataParsingServiceTest, DateColumnsOfOtherCellsAreReadAsText) {
+    SheetRow row;
+    row.Cells.push_back(MakeCell(1, SheetCell::ValueKind::Text, 0, "2024-06-01"));
+    row.Cells.push_back(MakeCell(2, SheetCell::ValueKind::Number, 45444.5));
+    for (const char* culture : Cultures) {
+        CultureScope scope(culture);
+        EXPECT_EQ(ShowDate(Parser.ParseDate(DateCellInColumn(row, 1))), "2024-06-01 00:00:00") << culture;
+        EXPECT_EQ(ShowDate(Parser.ParseDate(DateCellInColumn(row, 2))), "2024-06-01 12:00:00") << culture;
+        EXPECT_EQ(ShowDate(Parser.ParseDate(DateCellInColumn(row, 3))), "none") << culture;
+        EXPECT_EQ(ShowDate(Parser.ParseDate(DateCellInColumn(row, std::nullopt))), "none") << culture;
     }
 }
 
