@@ -48,7 +48,7 @@ void ProfitCalculationService::ProcessAdsCostData(const std::string& paymentsFol
     Console& console = Console::Current();
     adsTotal_ = Decimal();
     std::vector<AdsCostRow> rows;
-    for (const FileSystem::FileEntry& file : FileSystem::ListFiles(paymentsFolder, ".xlsx")) {
+    for (const FileSystem::FileEntry& file : disk_.ListFiles(paymentsFolder, ".xlsx")) {
         // One unreadable statement must not cost the ads of the others.
         try {
             console.WriteLine("Processing Ads Cost data from: " + file.Name);
