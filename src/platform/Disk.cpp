@@ -64,11 +64,12 @@ void RealDisk::DeleteFile(const fs::path& file) {
     if (::unlink(file.c_str()) != 0) Fail("Could not delete", file, errno);
 }
 
-std::string RealDisk::ReadFile(const fs::path& file, Status* status) {
+std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* status) {
     File input(::open(file.c_str(), O_RDONLY | O_CLOEXEC), file);
     if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);
     struct stat opened {};
     if (::fstat(input.Descriptor(), &opened) != 0) Fail("Could not read the file", file, errno);
+    if (static_cast<uint64_t>(opened.st_size) > maxBytes) Fail("Could not read the file", file, EFBIG);
     std::string content;
     content.reserve(static_cast<size_t>(opened.st_size));
     char buffer[1 << 16];
@@ -79,6 +80,7 @@ std::string RealDisk::ReadFile(const fs::path& file, Status* status) {
             Fail("Could not read the file", file, errno);
         }
         if (got == 0) break;
+        if (content.size() + static_cast<size_t>(got) > maxBytes) Fail("Could not read the file", file, EFBIG);
         content.append(buffer, static_cast<size_t>(got));
     }
     if (status != nullptr) *status = StatusOf(opened);

@@ -126,10 +126,16 @@ TEST(DiskTest, ReadFileGivesTheContentAndTheStatusOfWhatWasRead) {
     RealDisk disk;
     const fs::path file = TestFiles::Write(folder / "list.xlsx", std::string(100000, 'x') + "end");
     Disk::Status status;
-    EXPECT_EQ(disk.ReadFile(file, &status), std::string(100000, 'x') + "end");
+    EXPECT_EQ(disk.ReadFile(file, 100003, &status), std::string(100000, 'x') + "end");
     EXPECT_EQ(status, disk.Stat(file));
     EXPECT_EQ(status.Size, 100003u);
     EXPECT_TRUE(status.IsRegularFile);
     EXPECT_EQ(disk.Stat(folder / "none"), std::nullopt);
-    EXPECT_THROW(disk.ReadFile(folder / "none"), DiskError);
+    EXPECT_THROW(disk.ReadFile(folder / "none", 1), DiskError);
+    try {
+        disk.ReadFile(file, 100002);
+        ADD_FAILURE() << "read beyond the bound";
+    } catch (const DiskError& error) {
+        EXPECT_EQ(error.what(), "Could not read the file '" + file.string() + "': File too large");
+    }
 }

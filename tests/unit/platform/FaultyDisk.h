@@ -41,9 +41,9 @@ public:
     bool CreateDirectories(const std::filesystem::path& folder) override { return real_.CreateDirectories(folder); }
     std::optional<Status> Stat(const std::filesystem::path& path) override { return real_.Stat(path); }
     void DeleteFile(const std::filesystem::path& file) override { real_.DeleteFile(file); }
-    std::string ReadFile(const std::filesystem::path& file, Status* status) override {
+    std::string ReadFile(const std::filesystem::path& file, uint64_t maxBytes, Status* status) override {
         Step(Kind::Read, "Could not read the file", file);
-        return real_.ReadFile(file, status);
+        return real_.ReadFile(file, maxBytes, status);
     }
     File CreateTemporaryBeside(const std::filesystem::path& target) override {
         Step(Kind::Create, "Could not create a temporary file beside", target);
