@@ -3,10 +3,13 @@
 // error number, as a disk would fail (a failed write writes nothing). It also counts the
 // operations of each kind, so a test can try every failure point in turn, and can run a hook just
 // before a rename, to make another program's change land at that moment.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "platform/Disk.h"
 
@@ -18,6 +21,42 @@ public:
     static const char* NameOf(Kind kind) {
         static constexpr const char* names[] = {"create", "write", "fsync", "rename", "read"};
         return names[static_cast<int>(kind)];
+    }
+
+    // A kind of failure and the error it raises.
+    struct FailureCase {
+        Kind Operation;
+        int Error;
+    };
+
+    // One failure of each step of an atomic write, each with an error a real disk gives.
+    static constexpr std::array<FailureCase, 4> WriteFailures = {
+        {{Kind::Create, EACCES}, {Kind::Write, ENOSPC}, {Kind::Sync, EIO}, {Kind::Rename, EROFS}}};
+
+    // Runs `write`, which replaces `target` through a failing disk: when it fails, the error must
+    // name `target` with the reason `error`.
+    static void ExpectFailureNaming(const std::filesystem::path& target, int error, const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const DiskError& failure) {
+            EXPECT_EQ(failure.what(), "Could not write the file '" + target.string() + "': " + std::strerror(error));
+            EXPECT_EQ(failure.Errno, error);
+        }
+    }
+
+    // Runs `attempt` on a disk that fails the 1st operation of the case's kind, then on one that
+    // fails the 2nd, and so on until an attempt meets no failure; `check` looks at what each
+    // attempt left (disk.Failed() tells whether it failed). Returns the number of failure points.
+    static int TryEveryFailurePoint(const FailureCase& failure, const std::function<void(FaultyDisk&)>& attempt,
+                                    const std::function<void(const FaultyDisk&)>& check) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(NameOf(failure.Operation)) + " " + std::to_string(nth));
+            FaultyDisk disk;
+            disk.FailAt(failure.Operation, nth, failure.Error);
+            attempt(disk);
+            check(disk);
+            if (!disk.Failed()) return nth - 1;
+        }
     }
 
     // Makes the `nth` (from 1) operation of `kind` fail with `error`; 0 makes none fail.

@@ -22,29 +22,20 @@ TEST(ZipArchiveExtractFailures, EveryFailureNamesTheTargetAndLeavesTheOldFileAlo
     const std::filesystem::path target = out / "111_pay.xlsx";
     std::ofstream(target) << "old";
     const ZipArchive archive(folder / "a.zip");
-    struct FailureCase {
-        FaultyDisk::Kind Kind;
-        int Error;
-    };
-    for (const FailureCase& c : {FailureCase{FaultyDisk::Kind::Create, EDQUOT}, FailureCase{FaultyDisk::Kind::Write, ENOSPC},
-                                 FailureCase{FaultyDisk::Kind::Sync, EIO}, FailureCase{FaultyDisk::Kind::Rename, EACCES}}) {
-        int points = 0;
-        for (int nth = 1;; ++nth) {
-            SCOPED_TRACE(std::string(FaultyDisk::NameOf(c.Kind)) + " " + std::to_string(nth));
-            FaultyDisk disk;
-            disk.FailAt(c.Kind, nth, c.Error);
-            try {
-                archive.ExtractTo(0, target, disk);
-            } catch (const DiskError& error) {
-                EXPECT_EQ(error.what(), "Could not write the file '" + target.string() + "': " + std::strerror(c.Error));
-            }
-            EXPECT_EQ(TemporaryFolder::EntriesOf(out), std::vector<std::string>{"111_pay.xlsx"});
-            if (!disk.Failed()) break;
-            ++points;
-            EXPECT_EQ(ReadFileBytes(target), "old");
-        }
+    for (const FaultyDisk::FailureCase& c : FaultyDisk::WriteFailures) {
+        const int points = FaultyDisk::TryEveryFailurePoint(
+            c,
+            [&](FaultyDisk& disk) {
+                FaultyDisk::ExpectFailureNaming(target, c.Error, [&] { archive.ExtractTo(0, target, disk); });
+            },
+            [&](const FaultyDisk& disk) {
+                EXPECT_EQ(TemporaryFolder::EntriesOf(out), std::vector<std::string>{"111_pay.xlsx"});
+                if (disk.Failed()) {
+                    EXPECT_EQ(ReadFileBytes(target), "old");
+                }
+            });
         EXPECT_GT(points, 0);
-        std::cout << "unpacking: " << points << " injected " << FaultyDisk::NameOf(c.Kind) << " failures\n";
+        std::cout << "unpacking: " << points << " injected " << FaultyDisk::NameOf(c.Operation) << " failures\n";
         EXPECT_TRUE(ReadFileBytes(target) == content);
         std::ofstream(target) << "old";
     }
