@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ArchiveEntryBounds.h"
 #include "Program.h"
 #include "platform/Console.h"
 #include "platform/Error.h"
@@ -66,11 +67,14 @@ void ExtractWorkbooks(const std::filesystem::path& archivePath, const std::files
         // in ".xlsx" is never empty, "." or "..".)
         std::string name = BareFileName(entry.Name);
         std::filesystem::path target = folder / name;
-        if (std::optional<uint64_t> size = FileSystem::FileSize(target)) {
-            if (*size == entry.UncompressedSize) {
-                console.WriteLine("Skipping existing file: " + name);
-                continue;
-            }
+        const std::optional<uint64_t> existingSize = FileSystem::FileSize(target);
+        if (existingSize == entry.UncompressedSize) {
+            console.WriteLine("Skipping existing file: " + name);
+            continue;
+        }
+        // Refused before anything is written or announced.
+        ArchiveEntryBounds::Check(entry, FileSystem::FreeSpace(folder));
+        if (existingSize) {
             // The extraction replaces the old file by rename, so a failed extraction keeps it.
             console.WriteLine("Deleting old file: " + name);
         }

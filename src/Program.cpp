@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -11,6 +12,7 @@
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/TemporaryFiles.h"
 #include "services/ProfitCalculationService.h"
 
 namespace {
@@ -46,6 +48,7 @@ void WaitToExit(Console& console) {
 int Program::Main() {
     Console& console = Console::Current();
     try {
+        RemoveStaleTemporaryFiles();
         if (!ValidateInputFiles()) {
             console.WriteLine("Press any key to exit.");
             console.WaitForKey();
@@ -75,6 +78,22 @@ int Program::Main() {
         WaitToExit(console);
     }
     return 0;
+}
+
+void Program::RemoveStaleTemporaryFiles() {
+    // Another instance may be writing a file right now; its temporary file is younger than this.
+    constexpr std::chrono::seconds MinimumAge(60);
+    try {
+        const std::filesystem::path base = FileSystem::BaseDirectory();
+        for (const char* folder : {"Output", "Data", "Data/Backup", "Input/Payment Files"}) {
+            for (const std::string& failure : TemporaryFiles::RemoveStale(base / folder, MinimumAge)) {
+                LogException(IOException(failure), "RemoveStaleTemporaryFiles");
+            }
+        }
+    } catch (const std::exception& error) {
+        // Left over files cost only space: the start goes on.
+        LogException(error, "RemoveStaleTemporaryFiles");
+    }
 }
 
 void Program::LogException(const std::exception& error, const std::string& context) {

@@ -1,5 +1,5 @@
 #pragma once
-// The entry point: the start-up check of the input folders (with archive unpacking), the main
+// The entry point: the clean-up of temporary files left by a killed run, the start-up check of the input folders (with archive unpacking), the main
 // menu loop, the last-resort error handler and the error log.
 #include <exception>
 #include <string>
@@ -11,6 +11,11 @@ public:
     // Appends an entry for `error` under the context label to Auth/log.txt. Never throws: when the
     // log cannot be written, says so on stderr.
     static void LogException(const std::exception& error, const std::string& context);
+
+    // Removes the temporary files that a run killed while writing left in the folders the program
+    // writes to (only those older than a minute: a younger one may be another instance's). Silent;
+    // a file it cannot remove is written to the error log.
+    static void RemoveStaleTemporaryFiles();
 
     // Creates the input folders, unpacks archives, and checks that orders and payments share a
     // seller number. Prints its outcome; true when the inputs are ready.
