@@ -1,7 +1,9 @@
 """Unpacking payment archives within bounds: an entry that would fill the disk (a "zip bomb") is
 refused before anything is written, the archive is kept, and the next start works."""
 
+import os
 import re
+import subprocess
 import unittest
 import zlib
 
@@ -47,6 +49,27 @@ class UnpackingBoundsTest(TranscriptTestCase):
                     "Found ZIP file: bomb.zip\nSkipping existing file: 111_ok.xlsx\n") + refused
                     + re.escape(VALIDATED + MENU + EXIT + "q"))
                 self.assertEqual(ws.files(PAYMENTS), ["111_ok.xlsx", "111_pay.xlsx", "bomb.zip"])
+
+    def test_an_entry_larger_than_the_free_space_is_refused(self):
+        ws = self.workspace()
+        ws.write_text("Input/Order Files/Orders_111.csv", "Sub Order No,SKU\n")
+        folder = ws.path(PAYMENTS)
+        folder.mkdir(parents=True)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", str(folder)],
+                                 capture_output=True, text=True)
+        if mounted.returncode != 0:
+            self.skipTest("a small tmpfs cannot be mounted here: " + mounted.stderr.strip())
+        self.addCleanup(subprocess.run, ["umount", str(folder)])
+        ws.write_bytes(f"{PAYMENTS}/111_pay.xlsx", workbook_bytes({"Order Payments": [["Sub Order No"]]}))
+        # 2 MiB that do not compress: an archive of 2 MiB, about 1 MiB left.
+        noise = os.urandom(2 << 20)
+        ws.write_bytes(f"{PAYMENTS}/big.zip",
+                       archive([("111_big.xlsx", zlib.compress(noise)[2:-4], zlib.crc32(noise), len(noise))]))
+        self.assertTranscriptMatches(ws.run("3\nq"), re.escape(
+            "Found ZIP file: big.zip\n"
+            'Error extracting big.zip: The entry "111_big.xlsx" was not extracted: it unpacks to 2097152 bytes '
+            "and only ") + r"\d+" + re.escape(" bytes are free on the disk.\n" + VALIDATED + MENU + EXIT + "q"))
+        self.assertEqual(ws.files(PAYMENTS), ["111_pay.xlsx", "big.zip"])
 
 
 if __name__ == "__main__":
