@@ -1,6 +1,7 @@
 #pragma once
-// The entry point: the clean-up of temporary files left by a killed run, the start-up check of the input folders (with archive unpacking), the main
-// menu loop, the last-resort error handler and the error log.
+// The entry point: the clean-up of temporary files a killed run left, the start-up check of the
+// input folders (with archive unpacking), the main menu loop, the last-resort error handler and the
+// error log.
 #include <exception>
 #include <string>
 

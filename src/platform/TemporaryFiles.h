@@ -15,8 +15,8 @@ namespace TemporaryFiles {
 std::string NameTemplate(const std::filesystem::path& target);
 
 // Whether `fileName` is one this program's writer makes: a dot, the name of a workbook, a dot, and
-// the six letters or digits mkstemp puts in place of "XXXXXX". Every file the program writes is a
-// workbook; asking for ".xlsx" keeps a user's hidden file such as ".config.backup" out.
+// the six letters or digits mkstemp puts in place of "XXXXXX". Every file the program writes
+// atomically is a workbook; asking for ".xlsx" keeps a user's hidden file such as ".config.backup" out.
 bool IsTemporaryName(std::string_view fileName);
 
 // Removes from `folder` (not its sub-folders) the regular files with a temporary name last
