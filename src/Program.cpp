@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "platform/Console.h"
+#include "platform/Disk.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
@@ -47,6 +48,7 @@ void WaitToExit(Console& console) {
 
 int Program::Main() {
     Console& console = Console::Current();
+    RealDisk disk;
     try {
         RemoveStaleTemporaryFiles();
         if (!ValidateInputFiles()) {
@@ -58,9 +60,9 @@ int Program::Main() {
             ShowMenu(console);
             std::optional<std::string> choice = console.ReadLine();
             if (choice == "1") {
-                ProfitCalculationService().ComputeProfit();
+                ProfitCalculationService(disk).ComputeProfit();
             } else if (choice == "2") {
-                ProfitCalculationService().UpdateProductPriceList();
+                ProfitCalculationService(disk).UpdateProductPriceList();
             } else if (choice == "3") {
                 WaitToExit(console);
                 return 0;

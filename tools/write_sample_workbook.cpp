@@ -11,6 +11,7 @@
 #include "models/ProductPriceRow.h"
 #include "platform/xlsx/Workbook.h"
 #include "services/ProfitCalculationService.h"
+#include "platform/Disk.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ void WritePriceList(const std::string& path) {
         {"KURTA-01", std::nullopt, *Decimal::ParseInvariant("0.1")},
         {"=A1", "007", *Decimal::ParseInvariant("-3")},
     };
-    ProfitCalculationService().WriteProductPriceXlsx(path, rows);
+    RealDisk disk;
+    ProfitCalculationService(disk).WriteProductPriceXlsx(path, rows);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "platform/Error.h"
 #include "services/OutputService.h"
+#include "platform/Disk.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
         const bool generated = argc == 4;
         const Report report = generated ? Generate(std::stol(argv[2])) : ReadDescription(argv[1]);
         const auto start = std::chrono::steady_clock::now();
-        OutputService().ExportToExcel(report.Groups, report.TotalSettlement, report.TotalProductCost,
+        RealDisk disk;
+        OutputService(disk).ExportToExcel(report.Groups, report.TotalSettlement, report.TotalProductCost,
                                       report.TotalProfit, report.Rows, report.MissingOrders, argv[argc - 1]);
         if (generated) {
             const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -72,15 +72,6 @@ void WriteAll(int fd, std::string_view text, const fs::path& file) {
     }
 }
 
-// The permissions a new file gets: those of the file it replaces, or the usual ones for a new file.
-mode_t PermissionsFor(const fs::path& target) {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // Files that sit among the user's files without being theirs: the owner file ("~$<name>") that
 // Excel keeps beside a workbook it has open (a few bytes, not a workbook), and this program's own
 // temporary files.
@@ -155,27 +146,6 @@ std::optional<uint64_t> FileSize(const fs::path& file) {
 
 void DeleteFile(const fs::path& file) {
     if (::unlink(file.c_str()) != 0) Fail("Cannot delete", file, errno);
-}
-
-void WriteAtomically(const fs::path& target, const std::function<void(const fs::path& temporaryPath)>& write) {
-    std::string pattern = (target.parent_path() / TemporaryFiles::NameTemplate(target)).string();
-    Descriptor file(::mkstemp(pattern.data()));
-    if (file.Get() < 0) Fail("Cannot create a temporary file beside", target, errno);
-    fs::path temporary = pattern;
-    try {
-        if (::fchmod(file.Get(), PermissionsFor(target)) != 0) Fail("Cannot set the permissions of", temporary, errno);
-        write(temporary);
-        // The writer may have replaced the file it was given: make the content at that name durable.
-        Descriptor written(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
-        if (written.Get() < 0 || ::fsync(written.Get()) != 0) Fail("Cannot write", temporary, errno);
-        if (::rename(temporary.c_str(), target.c_str()) != 0) Fail("Cannot replace", target, errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    // Make the rename itself durable; the new file is in place either way.
-    Descriptor folder(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0) ::fsync(folder.Get());
 }
 
 void AppendText(const fs::path& file, std::string_view text) {

@@ -1,9 +1,8 @@
 #pragma once
 // The file system as the program uses it: the base directory, folder listings in a repeatable
-// order, and files written atomically (temporary file in the same folder, then rename).
+// order, and the error log's appends. Files are replaced through Disk (platform/Disk.h).
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,12 +47,6 @@ std::optional<uint64_t> FileSize(const std::filesystem::path& file);
 
 // Deletes the file. Raises IOException on failure.
 void DeleteFile(const std::filesystem::path& file);
-
-// Writes a file atomically: `write` fills a temporary file beside `target` (given its path), which
-// then replaces `target` by rename. On any error the temporary file is removed, `target` is left
-// as it was, and the error propagates.
-void WriteAtomically(const std::filesystem::path& target,
-                     const std::function<void(const std::filesystem::path& temporaryPath)>& write);
 
 // Appends UTF-8 text to a file, creating it when missing. Raises IOException on failure.
 void AppendText(const std::filesystem::path& file, std::string_view text);

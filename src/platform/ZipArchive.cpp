@@ -2,11 +2,10 @@
 
 #include <zip.h>
 
-#include <fstream>
 #include <unordered_map>
 
 #include "platform/Error.h"
-#include "platform/FileSystem.h"
+#include "platform/Disk.h"
 
 namespace {
 
@@ -133,16 +132,16 @@ std::unique_ptr<ZipArchive::EntryReader> ZipArchive::Open(size_t index) const {
 }
 
 void ZipArchive::ExtractTo(size_t index, const std::filesystem::path& target) const {
+    RealDisk disk;
+    ExtractTo(index, target, disk);
+}
+
+void ZipArchive::ExtractTo(size_t index, const std::filesystem::path& target, Disk& disk) const {
     const auto reader = Open(index);
-    FileSystem::WriteAtomically(target, [&](const std::filesystem::path& temporaryPath) {
-        std::ofstream out(temporaryPath, std::ios::binary | std::ios::trunc);
-        if (!out) throw IOException("Cannot write the file \"" + DisplayName(target) + "\".");
-        char buffer[1 << 16];
-        while (const size_t got = reader->Read(buffer, sizeof buffer)) {
-            out.write(buffer, static_cast<std::streamsize>(got));
-            if (!out) throw IOException("Cannot write the file \"" + DisplayName(target) + "\".");
+    WriteAtomically(disk, target, [&](Disk::File& file) {
+        std::string buffer(1 << 16, '\0');
+        while (const size_t got = reader->Read(buffer.data(), buffer.size())) {
+            disk.Write(file, std::string_view(buffer.data(), got));
         }
-        out.close();
-        if (!out) throw IOException("Cannot write the file \"" + DisplayName(target) + "\".");
     });
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class Disk;
+
 class ZipArchive {
 public:
     struct Entry {
@@ -37,8 +39,10 @@ public:
     };
     std::unique_ptr<EntryReader> Open(size_t index) const;
 
-    // Writes the entry's content to `target` atomically (temporary file in the same folder, then
-    // rename over any existing file).
+    // Writes the entry's content to `target` atomically through `disk` (temporary file in the same
+    // folder, then rename over any existing file).
+    void ExtractTo(size_t index, const std::filesystem::path& target, Disk& disk) const;
+    // ExtractTo through the operating system's file system.
     void ExtractTo(size_t index, const std::filesystem::path& target) const;
 
     struct Impl;

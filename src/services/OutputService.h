@@ -7,9 +7,13 @@
 #include "models/MissingOrderData.h"
 #include "models/SummaryGroup.h"
 #include "platform/Decimal.h"
+#include "platform/Disk.h"
 
 class OutputService {
 public:
+    // The report is written through `disk`.
+    explicit OutputService(Disk& disk) : disk_(disk) {}
+
     // Prints the groups as a fixed-width table with a grand total line.
     void PrintTable(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
                     const Decimal& totalProductCost, const Decimal& totalProfit) const;
@@ -23,4 +27,7 @@ public:
                        const Decimal& totalProductCost, const Decimal& totalProfit,
                        const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
                        const std::string& path) const;
+
+private:
+    Disk& disk_;
 };

@@ -1,30 +1,18 @@
 #include "services/PriceListBackup.h"
 
 #include <string>
-#include <system_error>
-
-#include "platform/Error.h"
-#include "platform/FileSystem.h"
 
 namespace PriceListBackup {
 
-std::filesystem::path KeepCopy(const std::filesystem::path& file, const std::filesystem::path& backupFolder,
-                               const DateTime& time) {
-    FileSystem::CreateDirectories(backupFolder);
+std::filesystem::path KeepCopy(Disk& disk, std::string_view content, const std::filesystem::path& file,
+                               const std::filesystem::path& backupFolder, const DateTime& time) {
+    disk.CreateDirectories(backupFolder);
     const std::string stem = file.stem().string() + "_" + time.ToFileStamp();
     std::filesystem::path backup = backupFolder / (stem + ".xlsx");
-    std::error_code ignored;  // an unreadable folder shows when the copy is written
-    for (int number = 2; std::filesystem::exists(backup, ignored); ++number) {
+    for (int number = 2; disk.Stat(backup); ++number) {
         backup = backupFolder / (stem + "_" + std::to_string(number) + ".xlsx");
     }
-    FileSystem::WriteAtomically(backup, [&](const std::filesystem::path& temporaryPath) {
-        std::error_code error;
-        std::filesystem::copy_file(file, temporaryPath, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) {
-            throw IOException("Could not keep a copy of '" + file.filename().string() + "' in '" +
-                              backupFolder.string() + "': " + error.message());
-        }
-    });
+    WriteAtomically(disk, backup, [&](Disk::File& copy) { disk.Write(copy, content); });
     return backup;
 }
 

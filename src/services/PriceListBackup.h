@@ -2,16 +2,19 @@
 // Keeps the previous version of the price list before the update replaces it, so that nothing the
 // seller typed into it is ever lost.
 #include <filesystem>
+#include <string_view>
 
 #include "platform/DateTime.h"
+#include "platform/Disk.h"
 
 namespace PriceListBackup {
 
-// Copies `file` into `backupFolder` (created when missing) as "<name>_<yyyyMMdd_HHmmss>.xlsx",
-// the name of `file` without its extension and the stamp of `time`; when that name is taken (two
-// backups in one second), "_2", "_3" ... follow the stamp. The copy is written atomically.
+// Writes `content`, the bytes of the price list `file` as the update read them, into
+// `backupFolder` (created when missing) as "<name>_<yyyyMMdd_HHmmss>.xlsx", the name of `file`
+// without its extension and the stamp of `time`; when that name is taken (two backups in one
+// second), "_2", "_3" ... follow the stamp. The copy is written atomically through `disk`.
 // Returns the backup's path. Raises IOException when the copy cannot be made.
-std::filesystem::path KeepCopy(const std::filesystem::path& file, const std::filesystem::path& backupFolder,
-                               const DateTime& time);
+std::filesystem::path KeepCopy(Disk& disk, std::string_view content, const std::filesystem::path& file,
+                               const std::filesystem::path& backupFolder, const DateTime& time);
 
 }  // namespace PriceListBackup

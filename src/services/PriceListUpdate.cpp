@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -11,9 +12,10 @@
 #include "platform/Console.h"
 #include "platform/Culture.h"
 #include "platform/DateTime.h"
-#include "platform/FileSystem.h"
+#include "platform/Disk.h"
 #include "platform/Text.h"
 #include "services/PriceListBackup.h"
+#include "services/PriceListLock.h"
 #include "services/ProfitCalculationService.h"
 
 namespace {
@@ -29,6 +31,18 @@ struct PriceListFile {
     bool Created = false;
 };
 
+// The price list as this update read it: its bytes and the identity and state of the file.
+struct PriceListSnapshot {
+    std::string Bytes;
+    Disk::Status Status;
+};
+
+// The update stopped without writing, for a reason the seller can act on; the message says it all.
+class PriceListNotSaved : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A SKU and size combination of an orders export, with the texts of its first occurrence.
 struct Combination {
     std::string SKU;
@@ -37,9 +51,9 @@ struct Combination {
 
 // The first workbook whose lower-cased name contains "product", else the newest one (the first
 // of the listing on equal times); a new header-only "ProductPrice.xlsx" when there is none.
-PriceListFile ChoosePriceList(const std::filesystem::path& dataFolder, const ProfitCalculationService& service) {
+PriceListFile ChoosePriceList(Disk& disk, const std::filesystem::path& dataFolder, const ProfitCalculationService& service) {
     Console& console = Console::Current();
-    const std::vector<FileSystem::FileEntry> workbooks = FileSystem::ListFiles(dataFolder, ".xlsx");
+    const std::vector<FileSystem::FileEntry> workbooks = disk.ListFiles(dataFolder, ".xlsx");
     auto chosen = std::find_if(workbooks.begin(), workbooks.end(), [](const FileSystem::FileEntry& file) {
         return Culture::Current().ToLower(file.Name).find("product") != std::string::npos;
     });
@@ -79,15 +93,29 @@ std::vector<Combination> FindNewCombinations(const std::vector<CsvOrderRow>& ord
     return found;
 }
 
+// Raises PriceListNotSaved when the file at `priceList` is no longer the one `snapshot` read: a
+// spreadsheet program saved it meanwhile (or it was moved away), and replacing it would lose that.
+void RequireUnchanged(Disk& disk, const PriceListFile& priceList, const PriceListSnapshot& snapshot) {
+    const std::optional<Disk::Status> now = disk.Stat(priceList.Path);
+    if (!now || *now != snapshot.Status || disk.ReadFile(priceList.Path) != snapshot.Bytes) {
+        throw PriceListNotSaved("The product price file " + priceList.Name +
+                                " was changed by another program while it was being updated, so the new entries "
+                                "were not saved. Run option 2 again to add them.");
+    }
+}
+
 // Adds what one orders export brings to the price list; true when it added rows.
-bool AddFromExport(const FileSystem::FileEntry& ordersExport, const std::filesystem::path& dataFolder,
+bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const std::filesystem::path& dataFolder,
                    const ProfitCalculationService& service, const FileReaderService& reader,
                    const DataParsingService& parser) {
     Console& console = Console::Current();
-    const PriceListFile priceList = ChoosePriceList(dataFolder, service);
+    const PriceListFile priceList = ChoosePriceList(disk, dataFolder, service);
     console.WriteLine("Reading CSV file: " + ordersExport.Name);
     const std::vector<CsvOrderRow> orders = reader.ReadOrdersCsv(ordersExport.Path.string());
     console.WriteLine("Reading product price file: " + priceList.Name);
+    // The bytes are taken before the rows are read, so a change that lands in between shows as one.
+    PriceListSnapshot snapshot;
+    snapshot.Bytes = disk.ReadFile(priceList.Path, &snapshot.Status);
     std::vector<ProductPriceRow> rows = reader.ReadProductPriceXlsx(priceList.Path.string());
 
     std::vector<Combination> added = FindNewCombinations(orders, rows, parser);
@@ -113,9 +141,14 @@ bool AddFromExport(const FileSystem::FileEntry& ordersExport, const std::filesys
     for (Combination& combination : added) {
         rows.push_back(ProductPriceRow{std::move(combination.SKU), std::move(combination.Size), Decimal()});
     }
+    // The backup holds exactly what was read; the check runs again just before the replacement,
+    // after the backup and the new file were written.
+    RequireUnchanged(disk, priceList, snapshot);
     std::filesystem::path backup;
-    if (!priceList.Created) backup = PriceListBackup::KeepCopy(priceList.Path, dataFolder / "Backup", DateTime::Now());
-    service.WriteProductPriceXlsx(priceList.Path.string(), rows);
+    if (!priceList.Created) {
+        backup = PriceListBackup::KeepCopy(disk, snapshot.Bytes, priceList.Path, dataFolder / "Backup", DateTime::Now());
+    }
+    service.WriteProductPriceXlsx(priceList.Path.string(), rows, [&] { RequireUnchanged(disk, priceList, snapshot); });
 
     console.WriteLine("\nSuccessfully added " + std::to_string(added.size()) + " new entries to the product price file.");
     if (!backup.empty()) console.WriteLine("The previous version was kept as Data/Backup/" + backup.filename().string());
@@ -142,8 +175,13 @@ void ProfitCalculationService::UpdateProductPriceList() {
             console.WriteLine(ReturnToMenu);
             waitForKey = true;
         } else {
-            FileSystem::CreateDirectories(dataFolder);
-            std::vector<FileSystem::FileEntry> exports = FileSystem::ListFiles(ordersFolder, ".csv");
+            disk_.CreateDirectories(dataFolder);
+            const PriceListLock lock(dataFolder);
+            if (!lock.Held()) {
+                throw PriceListNotSaved("The product price file is being updated by another copy of this program, "
+                                        "so nothing was changed. Run option 2 again when it has finished.");
+            }
+            std::vector<FileSystem::FileEntry> exports = disk_.ListFiles(ordersFolder, ".csv");
             std::stable_sort(exports.begin(), exports.end(), [](const auto& a, const auto& b) {
                 return a.LastWriteTimeUtc > b.LastWriteTimeUtc;
             });
@@ -154,9 +192,13 @@ void ProfitCalculationService::UpdateProductPriceList() {
             }
             // Each export chooses and reads the price list afresh, so it sees what newer ones added.
             for (const FileSystem::FileEntry& ordersExport : exports) {
-                waitForKey = AddFromExport(ordersExport, dataFolder, *this, reader_, parser_);
+                waitForKey = AddFromExport(disk_, ordersExport, dataFolder, *this, reader_, parser_);
             }
         }
+    } catch (const PriceListNotSaved& stopped) {
+        console.WriteLine(stopped.what());
+        console.WriteLine(ReturnToMenu);
+        waitForKey = true;
     } catch (const std::exception& error) {
         console.WriteLine(std::string("An error occurred while updating the product price list: ") + error.what());
         console.WriteLine(ReturnToMenu);

@@ -7,7 +7,8 @@
 
 namespace {
 
-void WritePriceList(const std::string& path, const std::vector<ProductPriceRow>& rows) {
+void WritePriceList(const std::string& path, const std::vector<ProductPriceRow>& rows, Disk& disk,
+                    const std::function<void()>& beforeReplace) {
     Xlsx::Workbook workbook;
     Xlsx::Worksheet& sheet = workbook.AddWorksheet("Sheet1");
     sheet.SetText(1, 1, "SKU");
@@ -24,15 +25,16 @@ void WritePriceList(const std::string& path, const std::vector<ProductPriceRow>&
         sheet.SetNumber(row, 3, price.Price.ToDouble());
         ++row;
     }
-    workbook.Save(path);
+    workbook.Save(path, disk, beforeReplace);
 }
 
 }  // namespace
 
 void ProfitCalculationService::CreateProductPriceXlsxWithHeaders(const std::string& path) const {
-    WritePriceList(path, {});
+    WritePriceList(path, {}, disk_, {});
 }
 
-void ProfitCalculationService::WriteProductPriceXlsx(const std::string& path, const std::vector<ProductPriceRow>& rows) const {
-    WritePriceList(path, rows);
+void ProfitCalculationService::WriteProductPriceXlsx(const std::string& path, const std::vector<ProductPriceRow>& rows,
+                                                     const std::function<void()>& beforeReplace) const {
+    WritePriceList(path, rows, disk_, beforeReplace);
 }

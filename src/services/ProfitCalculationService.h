@@ -1,6 +1,7 @@
 #pragma once
 // The two menu operations: the compute-profit run and the price list update, with the steps they
 // are made of and the price list writers.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,16 @@
 #include "models/ProductPriceRow.h"
 #include "platform/DateTime.h"
 #include "platform/Decimal.h"
+#include "platform/Disk.h"
 #include "services/DataParsingService.h"
 #include "services/FileReaderService.h"
 #include "services/OutputService.h"
 
 class ProfitCalculationService {
 public:
+    // Every file is listed, read and written through `disk`, which outlives the service.
+    explicit ProfitCalculationService(Disk& disk) : disk_(disk), output_(disk) {}
+
     // Menu option 1: asks for the date range, reads every input, prints the summary and writes the report.
     void ComputeProfit();
     // Menu option 2: adds every SKU and size of the orders exports that the price list lacks, at price 0.
@@ -33,10 +38,13 @@ public:
 
     // A price list holding only its header row (replaces any file at `path`, atomically).
     void CreateProductPriceXlsxWithHeaders(const std::string& path) const;
-    // A price list holding the header row and `rows` in order (replaces any file at `path`, atomically).
-    void WriteProductPriceXlsx(const std::string& path, const std::vector<ProductPriceRow>& rows) const;
+    // A price list holding the header row and `rows` in order (replaces any file at `path`, atomically);
+    // `beforeReplace` runs just before the new file replaces the old one and may raise to keep it.
+    void WriteProductPriceXlsx(const std::string& path, const std::vector<ProductPriceRow>& rows,
+                               const std::function<void()>& beforeReplace = {}) const;
 
 private:
+    Disk& disk_;
     FileReaderService reader_;
     DataParsingService parser_;
     OutputService output_;

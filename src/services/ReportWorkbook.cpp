@@ -42,5 +42,5 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
     OrderPivotSheet::Add(book, detailCache);
     SkuProfitAnalysisSheet::Add(book, rows);
     SkuPivotSummarySheet::Add(book, detailCache);
-    book.Save(path);
+    book.Save(path, disk_);
 }

@@ -1,5 +1,6 @@
 """Menu option 2: completing the price list from the orders exports, with backups."""
 
+import fcntl
 import os
 import re
 import shutil
@@ -17,6 +18,7 @@ TITLE = "=== Update Product Price List ===\n"
 RULE = "-" * 60 + "\n"
 RETURN = "Press any key to return to the main menu.\n"
 HEADER = ["SKU", "Age/Size", "Product Price"]
+LOCK = ".PriceList.lock"  # the update's lock file, kept in Data
 NOW = time.time()
 DAY = 86400
 
@@ -203,7 +205,7 @@ class PriceListUpdateTest(TranscriptTestCase):
             "Reading product price file: ProductPrice.xlsx\n"
             "An error occurred while updating the product price list: ") + r"[^\n]+\n" + re.escape(RETURN)))
         self.assertEqual(damaged.read_bytes(), b"PK\x03\x04 this is not a workbook")
-        self.assertEqual(ws.files("Data"), ["ProductPrice.xlsx"])
+        self.assertEqual(ws.files("Data"), [LOCK, "ProductPrice.xlsx"])
 
     def test_killed_while_replacing_leaves_old_or_new_list(self):
         """SIGKILL at any moment of the update leaves a price list that opens, holding the old or the new rows."""
@@ -252,6 +254,88 @@ class PriceListUpdateTest(TranscriptTestCase):
                 self.assertEqual(len(price_rows(ws.path("Data/Backup", name))), count + 1, name)
                 checked_backups.add(name)
         self.assertIn(count + 1, outcomes, "no kill came before the replacement")
+
+    def test_symlinked_list_gets_the_rows_and_stays_a_link(self):
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
+        real = ws.write_workbook("Lists/My Prices.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
+        original = real.read_bytes()
+        ws.path("Data").mkdir()
+        os.symlink("../Lists/My Prices.xlsx", ws.path("Data/ProductPrice.xlsx"))
+
+        result = ws.run("2\nkc3\nx")
+        self.assertTranscriptMatches(result, session(
+            export_part("Orders_111.csv", 1, "ProductPrice.xlsx", 1, [("B", "M")], backup="ProductPrice")))
+        self.assertTrue(ws.path("Data/ProductPrice.xlsx").is_symlink())
+        self.assertEqual(price_rows(real)[1:], [("A", "M", 100), ("B", "M", 0)])
+        (backup,) = ws.files("Data/Backup")
+        self.assertEqual(ws.path("Data/Backup", backup).read_bytes(), original)
+        self.assertEqual(ws.files("Lists"), ["My Prices.xlsx"])
+        self.assertEqual(ws.files("Data"), [LOCK, "Backup", "ProductPrice.xlsx"])
+
+    def test_second_copy_waits_then_leaves_a_list_in_use_alone(self):
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
+        price_list = ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
+        original = price_list.read_bytes()
+        with open(ws.path("Data", LOCK), "w") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            started = time.monotonic()
+            result = ws.run("2\nkc3\nx")
+            waited = time.monotonic() - started
+        self.assertTranscript(result, VALIDATED + MENU + TITLE +
+                              "The product price file is being updated by another copy of this program, so nothing "
+                              "was changed. Run option 2 again when it has finished.\n" + RETURN +
+                              "k" + CONTINUE + "c" + MENU + EXIT + "x")
+        self.assertGreater(waited, 2)
+        self.assertEqual(price_list.read_bytes(), original)
+        self.assertFalse(ws.path("Data/Backup").exists())
+
+    def test_read_only_list_is_reported_by_its_name(self):
+        if os.geteuid() == 0:
+            self.skipTest("running as root, for whom permissions do not bite (the injected failures cover it)")
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
+        price_list = ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
+        original = price_list.read_bytes()
+        price_list.chmod(0o444)
+        result = ws.run("2\nkc3\nx")
+        self.assertIn("An error occurred while updating the product price list: Could not write the file '"
+                      + str(price_list) + "': Permission denied\n", result.stdout)
+        self.assertEqual(price_list.read_bytes(), original)
+
+    def test_full_disk_is_reported_with_its_reason_and_nothing_is_lost(self):
+        """A real ENOSPC from a small tmpfs mounted on Data: the message names the file and says the
+        disk is full; the list and the backups are whole; after space is freed the next run works."""
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\n" + "".join(f"N{i},M\n" for i in range(3000)), 0)})
+        data = ws.path("Data")
+        data.mkdir()
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", str(data)],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("cannot mount a tmpfs here: " + mounted.stderr.decode(errors="replace").strip())
+        self.addCleanup(subprocess.run, ["umount", str(data)], check=True)
+        price_list = ws.write_workbook("Data/ProductPrice.xlsx",
+                                       {"Sheet1": [HEADER] + [[f"OLD{i}", "M", i] for i in range(3000)]})
+        original = price_list.read_bytes()
+        # Room for the backup but not for the new list beside it.
+        filler = data / "filler"
+        free = os.statvfs(data).f_bavail * os.statvfs(data).f_frsize
+        filler.write_bytes(b"\0" * (free - len(original) - 8192))
+
+        result = ws.run("2\nkc3\nx")
+        message = re.search(r"An error occurred while updating the product price list: (.*)\n", result.stdout)
+        self.assertIsNotNone(message, result.stdout)
+        self.assertRegex(message.group(1),
+                         r"^Could not write the file '" + re.escape(str(data)) +
+                         r"/(ProductPrice|Backup/ProductPrice_\d{8}_\d{6})\.xlsx': No space left on device$")
+        self.assertNotIn("Successfully added", result.stdout)
+        self.assertEqual(price_list.read_bytes(), original)
+        for name in workbooks(ws, "Data/Backup"):
+            self.assertEqual(ws.path("Data/Backup", name).read_bytes(), original)
+        self.assertEqual([name for name in ws.files("Data") if name.startswith(".") and name != LOCK], [])
+
+        filler.unlink()
+        result = ws.run("2\nkc3\nx")
+        self.assertIn("Successfully added 3000 new entries", result.stdout)
+        self.assertEqual(len(price_rows(price_list)), 6001)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/Error.h"
-#include "platform/FileSystem.h"
 #include "platform/xlsx/CaseBlindText.h"
 #include "platform/xlsx/Styles.h"
 #include "platform/xlsx/XmlEscape.h"
@@ -66,16 +65,21 @@ PivotCache& Workbook::AddPivotCache(Worksheet& source) {
 }
 
 void Workbook::Save(const std::filesystem::path& path) {
+    RealDisk disk;
+    Save(path, disk);
+}
+
+void Workbook::Save(const std::filesystem::path& path, Disk& disk, const std::function<void()>& beforeReplace) {
     if (sheets_.empty()) throw InvalidOperationException("A workbook needs at least one worksheet to be saved.");
     for (const auto& sheet : sheets_) sheet->Finish();
     for (const auto& sheet : sheets_) {
         for (const auto& table : sheet->PivotTables()) table->Validate();
     }
-    if (!path.parent_path().empty()) FileSystem::CreateDirectories(path.parent_path());
-    FileSystem::WriteAtomically(path, [&](const std::filesystem::path& temporary) { WritePackage(temporary); });
+    if (!path.parent_path().empty()) disk.CreateDirectories(path.parent_path());
+    WriteAtomically(disk, path, [&](Disk::File& file) { WritePackage(disk, file); }, beforeReplace);
 }
 
-void Workbook::WritePackage(const std::filesystem::path& file) const {
+void Workbook::WritePackage(Disk& disk, Disk::File& file) const {
     // The caches that pivot tables use, numbered in order of first use; the number formats of
     // their data fields, which the styles part lists.
     std::vector<const PivotCache*> usedCaches;
@@ -130,7 +134,7 @@ void Workbook::WritePackage(const std::filesystem::path& file) const {
     if (!cacheList.empty()) workbook += "<pivotCaches>" + cacheList + "</pivotCaches>";
     workbook += "</workbook>";
 
-    ZipWriter zip(file);
+    ZipWriter zip(disk, file);
     zip.WriteEntry("[Content_Types].xml", contentTypes + "</Types>");
     zip.WriteEntry("_rels/.rels", RelationshipsOpen +
                                       Relationship("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>");

@@ -15,10 +15,12 @@
 //   pivot.AddDataField("Price", Xlsx::PivotFunction::Sum);
 //   book.Save("out/book.xlsx");
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Disk.h"
 #include "platform/xlsx/PivotCache.h"
 #include "platform/xlsx/Worksheet.h"
 
@@ -45,11 +47,15 @@ public:
     // beside the target and renames it into place, so on failure no file is left behind and a
     // file already at `path` is untouched. Completes every sheet: later writes to the workbook
     // raise InvalidOperationException. Raises IOException when the file cannot be written and
-    // ArgumentException when a pivot table names a field its source does not have.
+    // ArgumentException when a pivot table names a field its source does not have. Every byte of
+    // the package goes through `disk`; `beforeReplace` runs just before the new file replaces the
+    // old one, and may raise to keep the old one.
+    void Save(const std::filesystem::path& path, Disk& disk, const std::function<void()>& beforeReplace = {});
+    // Save through the operating system's file system, for tools and tests.
     void Save(const std::filesystem::path& path);
 
 private:
-    void WritePackage(const std::filesystem::path& file) const;
+    void WritePackage(Disk& disk, Disk::File& file) const;
 
     std::unique_ptr<Styles> styles_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;

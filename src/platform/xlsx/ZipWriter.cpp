@@ -22,30 +22,27 @@ constexpr size_t PartBufferSize = 1 << 16;
 constexpr uint64_t Max32 = std::numeric_limits<uint32_t>::max();
 }  // namespace
 
-ZipWriter::ZipWriter(const std::filesystem::path& file)
-    : path_(file), deflate_([this](const char* data, size_t size) { Emit(data, size); }) {
-    file_ = std::fopen(file.c_str(), "wb");
-    if (!file_) throw IOException("Could not create the file '" + file.string() + "'.");
-    std::setvbuf(file_, nullptr, _IOFBF, FileBufferSize);
-}
-
-ZipWriter::~ZipWriter() {
-    if (file_) std::fclose(file_);
+ZipWriter::ZipWriter(Disk& disk, Disk::File& file)
+    : disk_(disk), file_(file), deflate_([this](const char* data, size_t size) { Emit(data, size); }) {
+    buffer_.reserve(FileBufferSize);
 }
 
 void ZipWriter::Emit(const void* data, size_t size) {
-    if (size > 0 && std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    buffer_.append(static_cast<const char*>(data), size);
     offset_ += size;
+    if (buffer_.size() >= FileBufferSize) Flush();
+}
+
+void ZipWriter::Flush() {
+    disk_.Write(file_, buffer_);
+    flushed_ += buffer_.size();
+    buffer_.clear();
 }
 
 void ZipWriter::EmitLittleEndian(uint64_t value, int bytes) {
     unsigned char buffer[8];
     for (int i = 0; i < bytes; ++i) buffer[i] = static_cast<unsigned char>(value >> (8 * i));
     Emit(buffer, static_cast<size_t>(bytes));
-}
-
-void ZipWriter::Check() const {
-    if (failed_ || std::ferror(file_)) throw IOException("Could not write the file '" + path_.string() + "'.");
 }
 
 void ZipWriter::BeginEntry(const std::string& name) {
@@ -108,17 +105,19 @@ void ZipWriter::EndEntry() {
     CloseSegment(true);
     const Entry& entry = entries_.back();
     if (entry.CompressedSize > Max32 || entry.UncompressedSize > Max32 || offset_ > Max32) {
-        throw IOException("The workbook '" + path_.string() + "' would exceed 4 GB, more than the file format allows.");
+        throw IOException("The workbook would exceed 4 GB, more than the file format allows.");
     }
-    Check();
-    if (fseeko(file_, static_cast<off_t>(entry.Offset + 14), SEEK_SET) != 0) Check();
-    const uint64_t end = offset_;
-    EmitLittleEndian(entry.Crc, 4);
-    EmitLittleEndian(entry.CompressedSize, 4);
-    EmitLittleEndian(entry.UncompressedSize, 4);
-    offset_ = end;
-    if (fseeko(file_, 0, SEEK_END) != 0) failed_ = true;
-    Check();
+    char sizes[12];
+    const uint64_t fields[3] = {entry.Crc, entry.CompressedSize, entry.UncompressedSize};
+    for (int i = 0; i < 12; ++i) sizes[i] = static_cast<char>(fields[i / 4] >> (8 * (i % 4)));
+    // Patched where the bytes are: still in the buffer, or already in the file.
+    const uint64_t at = entry.Offset + 14;
+    if (at >= flushed_) {
+        buffer_.replace(static_cast<size_t>(at - flushed_), sizeof sizes, sizes, sizeof sizes);
+    } else {
+        Flush();
+        disk_.WriteAt(file_, at, std::string_view(sizes, sizeof sizes));
+    }
 }
 
 void ZipWriter::WriteEntry(const std::string& name, std::string_view data) {
@@ -150,9 +149,7 @@ void ZipWriter::Finish() {
         Emit(entry.Name.data(), entry.Name.size());
     }
     const uint64_t directorySize = offset_ - directoryOffset;
-    if (offset_ > Max32) {
-        throw IOException("The workbook '" + path_.string() + "' would exceed 4 GB, more than the file format allows.");
-    }
+    if (offset_ > Max32) throw IOException("The workbook would exceed 4 GB, more than the file format allows.");
     EmitLittleEndian(EndOfCentralDirectorySignature, 4);
     EmitLittleEndian(0, 4);  // disk numbers
     EmitLittleEndian(entries_.size(), 2);
@@ -160,11 +157,7 @@ void ZipWriter::Finish() {
     EmitLittleEndian(directorySize, 4);
     EmitLittleEndian(directoryOffset, 4);
     EmitLittleEndian(0, 2);  // comment length
-    if (std::fflush(file_) != 0) failed_ = true;
-    Check();
-    const int closed = std::fclose(file_);
-    file_ = nullptr;
-    if (closed != 0) throw IOException("Could not write the file '" + path_.string() + "'.");
+    Flush();
 }
 
 }  // namespace Xlsx

@@ -1,6 +1,7 @@
 #pragma once
 // Writes a ZIP archive (deflated entries, no ZIP64) to a file, one entry at a time. An entry's
-// sizes and CRC are patched into its local header when the entry ends, so entries stream.
+// sizes and CRC are patched into its local header when the entry ends, so entries stream. The bytes
+// go out through a Disk, in large pieces.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -8,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Disk.h"
 #include "platform/xlsx/DeflateStream.h"
 
 namespace Xlsx {
 
 class ZipWriter {
 public:
-    // Creates (or truncates) `file`. Raises IOException.
-    explicit ZipWriter(const std::filesystem::path& file);
-    ~ZipWriter();
+    // Writes to `file`, which is empty, through `disk`; its failures raise DiskError.
+    ZipWriter(Disk& disk, Disk::File& file);
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
@@ -34,7 +35,7 @@ public:
     void EndEntry();
     // A whole entry at once.
     void WriteEntry(const std::string& name, std::string_view data);
-    // Writes the central directory and closes the file. Raises IOException when anything failed.
+    // Writes the central directory and what is still buffered.
     void Finish();
 
 private:
@@ -48,14 +49,16 @@ private:
 
     void Emit(const void* data, size_t size);
     void EmitLittleEndian(uint64_t value, int bytes);
+    // Writes out the buffered bytes.
+    void Flush();
     // Closes the deflate segment written since the last splice into the current entry.
     void CloseSegment(bool final);
-    void Check() const;
 
-    std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
+    Disk& disk_;
+    Disk::File& file_;
+    std::string buffer_;          // bytes from offset flushed_ on, not yet written
+    uint64_t flushed_ = 0;
     uint64_t offset_ = 0;
-    bool failed_ = false;
     std::vector<Entry> entries_;
     DeflateStream deflate_;
 };

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <stdexcept>
-
 #include "TestFiles.h"
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/Error.h"
@@ -77,37 +75,6 @@ TEST(FileSystemTest, FileSizeAndDelete) {
     FileSystem::DeleteFile(file);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_THROW(FileSystem::DeleteFile(file), IOException);
-}
-
-TEST(FileSystemTest, WriteAtomicallyReplacesTheTargetAndKeepsItsPermissions) {
-    TemporaryFolder folder;
-    fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    FileSystem::WriteAtomically(target, [&](const fs::path& temporary) {
-        EXPECT_EQ(temporary.parent_path(), folder.Path());
-        EXPECT_EQ(TestFiles::Read(target), "old");
-        std::ofstream(temporary, std::ios::binary | std::ios::trunc) << "new";
-    });
-    EXPECT_EQ(TestFiles::Read(target), "new");
-    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
-}
-
-TEST(FileSystemTest, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
-    TemporaryFolder folder;
-    fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
-    EXPECT_THROW(FileSystem::WriteAtomically(target,
-                                             [](const fs::path& temporary) {
-                                                 std::ofstream(temporary, std::ios::binary) << "half";
-                                                 throw std::runtime_error("disk full");
-                                             }),
-                 std::runtime_error);
-    EXPECT_EQ(TestFiles::Read(target), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
-
-    // A new file in a folder that does not exist: nothing is created.
-    EXPECT_THROW(FileSystem::WriteAtomically(folder / "missing" / "x.xlsx", [](const fs::path&) {}), IOException);
-    EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
 TEST(FileSystemTest, AppendTextCreatesThenAppends) {

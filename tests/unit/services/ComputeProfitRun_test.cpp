@@ -4,6 +4,7 @@
 #include "platform/Culture.h"
 #include "platform/ScriptedConsole.h"
 #include "services/ProfitCalculationService.h"
+#include "platform/Disk.h"
 
 namespace {
 
@@ -22,11 +23,12 @@ TEST(PromptDate, AsksAgainUntilADateIsTypedAndDropsTheTime) {
         {"en_IN", "10/03/2025 18:30\n", At(2025, 3, 10), 0},
         {"en_US", "10/03/2025\n", At(2025, 10, 3), 0},
     };
+    RealDisk disk;
     for (const PromptCase& c : cases) {
         Culture::SetCurrent(c.Culture);
         ScriptedConsole console(c.Input);
         Console::SetCurrent(&console);
-        const DateTime date = ProfitCalculationService().PromptDate("Date: ");
+        const DateTime date = ProfitCalculationService(disk).PromptDate("Date: ");
         Console::SetCurrent(nullptr);
         EXPECT_EQ(date, c.Expected) << c.Input;
         std::string expected;

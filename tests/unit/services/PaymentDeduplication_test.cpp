@@ -3,6 +3,7 @@
 #include "RowBuilders.h"
 #include "platform/Culture.h"
 #include "services/ProfitCalculationService.h"
+#include "platform/Disk.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ PaymentRow FullRow() {
 
 TEST(PaymentRowKey, HasNinePartsInOrderWithCultureAmountText) {
     Culture::SetCurrent("de_DE");
-    ProfitCalculationService service;
+    RealDisk disk;
+    ProfitCalculationService service(disk);
     EXPECT_EQ(service.GeneratePaymentRowKey(FullRow()), "abc1|2025-03-01|2025-03-09|SKU1|Delivered|Reason|-12,50|-2|250,50");
     Culture::SetCurrent("en_US");
     EXPECT_EQ(service.GeneratePaymentRowKey(FullRow()), "abc1|2025-03-01|2025-03-09|SKU1|Delivered|Reason|-12.50|-2|250.50");
@@ -26,7 +28,8 @@ TEST(PaymentRowKey, HasNinePartsInOrderWithCultureAmountText) {
 
 TEST(RemoveDuplicatePaymentRows, KeepsFirstOfEachKey) {
     Culture::SetCurrent("en_US");
-    ProfitCalculationService service;
+    RealDisk disk;
+    ProfitCalculationService service(disk);
     struct Case {
         const char* Name;
         void (*Change)(PaymentRow&);
@@ -57,7 +60,8 @@ TEST(RemoveDuplicatePaymentRows, KeepsFirstOfEachKey) {
 
 TEST(RemoveDuplicatePaymentRows, ClaimsAbsentAndZeroDifferAndEmptyInputGivesNothing) {
     Culture::SetCurrent("en_US");
-    ProfitCalculationService service;
+    RealDisk disk;
+    ProfitCalculationService service(disk);
     PaymentRow absent = FullRow();
     absent.Claims.reset();
     PaymentRow zero = FullRow();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Error.h"
+#include "platform/FaultyDisk.h"
 
 namespace {
 
@@ -39,11 +40,11 @@ TEST_F(PriceListBackupTest, CopiesUnderAStampedNameWithoutOverwritingEarlierCopi
     const DateTime time = *DateTime::FromParts(2024, 6, 1, 9, 5, 7);
     const fs::path backups = folder_ / "Backup";
 
-    std::ofstream(priceList, std::ios::binary) << "first";
-    const fs::path first = PriceListBackup::KeepCopy(priceList, backups, time);
+    RealDisk disk;
     std::ofstream(priceList, std::ios::binary) << "second";
-    const fs::path second = PriceListBackup::KeepCopy(priceList, backups, time);
-    const fs::path third = PriceListBackup::KeepCopy(priceList, backups, time);
+    const fs::path first = PriceListBackup::KeepCopy(disk, "first", priceList, backups, time);
+    const fs::path second = PriceListBackup::KeepCopy(disk, "second", priceList, backups, time);
+    const fs::path third = PriceListBackup::KeepCopy(disk, "second", priceList, backups, time);
 
     EXPECT_EQ(first, backups / "My Prices.v2_20240601_090507.xlsx");
     EXPECT_EQ(second, backups / "My Prices.v2_20240601_090507_2.xlsx");
@@ -56,7 +57,9 @@ TEST_F(PriceListBackupTest, CopiesUnderAStampedNameWithoutOverwritingEarlierCopi
 
 TEST_F(PriceListBackupTest, FailedCopyLeavesNothingBehind) {
     const fs::path backups = folder_ / "Backup";
-    EXPECT_THROW(PriceListBackup::KeepCopy(folder_ / "missing.xlsx", backups, DateTime()), IOException);
+    FaultyDisk disk;
+    disk.FailAt(FaultyDisk::Kind::Write, 1, ENOSPC);
+    EXPECT_THROW(PriceListBackup::KeepCopy(disk, "bytes", folder_ / "list.xlsx", backups, DateTime()), DiskError);
     EXPECT_TRUE(fs::is_empty(backups));
 }
 

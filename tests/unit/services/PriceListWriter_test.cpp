@@ -9,6 +9,7 @@
 #include "services/CapturingConsole.h"
 #include "services/FileReaderService.h"
 #include "services/ProfitCalculationService.h"
+#include "platform/Disk.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ TEST(PriceListWriter, WritesOneSheetWithTextKeysAndNumericPricesInListOrder) {
         {"KURTA-01", std::nullopt, Amount("0.10")},
         {"=A1", "007", Amount("-3")},
     };
-    ProfitCalculationService().WriteProductPriceXlsx((folder / "ProductPrice.xlsx").string(), rows);
+    RealDisk disk;
+    ProfitCalculationService(disk).WriteProductPriceXlsx((folder / "ProductPrice.xlsx").string(), rows);
 
     const WrittenPackage package(folder / "ProductPrice.xlsx");
     EXPECT_NE(package.Part("xl/workbook.xml").find("<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"),
@@ -58,7 +60,8 @@ TEST(PriceListWriter, WritesOneSheetWithTextKeysAndNumericPricesInListOrder) {
 TEST(PriceListWriter, HeaderOnlyFileReplacesAnExistingList) {
     TemporaryFolder folder;
     const auto path = folder / "ProductPrice.xlsx";
-    ProfitCalculationService service;
+    RealDisk disk;
+    ProfitCalculationService service(disk);
     service.WriteProductPriceXlsx(path.string(), {{"OLD", "M", Amount("1")}});
     service.CreateProductPriceXlsxWithHeaders(path.string());
 
@@ -74,7 +77,8 @@ TEST(PriceListWriter, ReadsBackThroughThePriceListReader) {
     CapturingConsole console;
     TemporaryFolder folder;
     const auto path = (folder / "ProductPrice.xlsx").string();
-    ProfitCalculationService service;
+    RealDisk disk;
+    ProfitCalculationService service(disk);
     const std::vector<ProductPriceRow> rows = {
         {"12345", "40", Amount("250.75")}, {std::nullopt, "M", Amount("0")}, {"KURTA-01", std::nullopt, Amount("0.1")},
         {" spaced ", "007", Amount("-3.5")}};
@@ -95,7 +99,8 @@ TEST(PriceListWriter, ReadsBackThroughThePriceListReader) {
 TEST(PriceListWriter, AFailedWriteKeepsThePreviousList) {
     TemporaryFolder folder;
     const auto path = folder / "ProductPrice.xlsx";
-    ProfitCalculationService service;
+    RealDisk disk;
+    ProfitCalculationService service(disk);
     service.CreateProductPriceXlsxWithHeaders(path.string());
     const std::string before = ReadFileBytes(path);
 

@@ -12,6 +12,7 @@
 
 #include "platform/xlsx/WorkbookReader.h"
 #include "services/OutputService.h"
+#include "platform/Disk.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_F(ReportWorkbook, WritesEveryTableCellAsTextOrNumber) {
     const std::vector<MissingOrderData> missing = {{"x_1", std::nullopt}, {std::nullopt, "RTO"}};
     const fs::path path = folder_ / "Output" / "report.xlsx";
 
-    OutputService().ExportToExcel(groups, Amount("1.5"), Amount("2"), Amount("3.25"), rows, missing, path.string());
+    RealDisk disk;
+    OutputService(disk).ExportToExcel(groups, Amount("1.5"), Amount("2"), Amount("3.25"), rows, missing, path.string());
 
     EXPECT_EQ(ReadSheet(path, "Summary"), (Rows{
         {"Live Order Status", "Total Orders", "Total Settlement", "Total Product Cost", "Profit"},

@@ -4,6 +4,7 @@
 #include "platform/ScriptedConsole.h"
 #include "platform/Culture.h"
 #include "services/OutputService.h"
+#include "platform/Disk.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ std::string Printed(const std::vector<SummaryGroup>& groups, const char* settlem
                     const char* profit) {
     ScriptedConsole console("");
     Console::SetCurrent(&console);
-    OutputService().PrintTable(groups, Dec(settlement), Dec(cost), Dec(profit));
+    RealDisk disk;
+    OutputService(disk).PrintTable(groups, Dec(settlement), Dec(cost), Dec(profit));
     Console::SetCurrent(nullptr);
     return console.Output();
 }
@@ -60,7 +62,8 @@ TEST(PrintTable, EmptyListAndOverlongValues) {
 }
 
 TEST(ShortenStatus, KeepsTwoWordsAndShortensLonger) {
-    const OutputService output;
+    RealDisk disk;
+    const OutputService output(disk);
     const std::pair<std::string, std::string> cases[] = {
         {"Delivered", "Delivered"},
         {"RTO Complete", "RTO Complete"},
@@ -76,7 +79,8 @@ TEST(ShortenStatus, KeepsTwoWordsAndShortensLonger) {
 }
 
 TEST(FormatMoney, TwoDecimalsRoundedHalfAwayFromZeroInCultureFormat) {
-    const OutputService output;
+    RealDisk disk;
+    const OutputService output(disk);
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"en_US", "1234567.5", "Rs. 1,234,567.50"}, {"en_IN", "1234567.5", "Rs. 12,34,567.50"},
         {"en_US", "-12.3", "Rs. -12.30"},           {"en_US", "2.345", "Rs. 2.35"},

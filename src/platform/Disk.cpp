@@ -1,0 +1,183 @@
+#include "platform/Disk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/TemporaryFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& action, const fs::path& path, int error) {
+    throw DiskError(action + " '" + path.string() + "': " + std::strerror(error), error);
+}
+
+Disk::Status StatusOf(const struct stat& status) {
+    Disk::Status result;
+    result.Device = static_cast<uint64_t>(status.st_dev);
+    result.Inode = static_cast<uint64_t>(status.st_ino);
+    result.Size = static_cast<uint64_t>(status.st_size);
+    result.ModifiedNanoseconds = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    result.IsRegularFile = S_ISREG(status.st_mode);
+    return result;
+}
+
+// The permissions a new file gets: those of the file it replaces, or the usual ones for a new file.
+mode_t PermissionsFor(const fs::path& target) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+Disk::File::~File() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+Disk::File::File(File&& other) noexcept : descriptor_(other.descriptor_), path_(std::move(other.path_)) {
+    other.descriptor_ = -1;
+}
+
+std::vector<FileSystem::FileEntry> RealDisk::ListFiles(const fs::path& folder, std::string_view extension) {
+    return FileSystem::ListFiles(folder, extension);
+}
+
+bool RealDisk::CreateDirectories(const fs::path& folder) {
+    return FileSystem::CreateDirectories(folder);
+}
+
+std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        Fail("Could not examine", path, errno);
+    }
+    return StatusOf(status);
+}
+
+void RealDisk::DeleteFile(const fs::path& file) {
+    if (::unlink(file.c_str()) != 0) Fail("Could not delete", file, errno);
+}
+
+std::string RealDisk::ReadFile(const fs::path& file, Status* status) {
+    File input(::open(file.c_str(), O_RDONLY | O_CLOEXEC), file);
+    if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);
+    struct stat opened {};
+    if (::fstat(input.Descriptor(), &opened) != 0) Fail("Could not read the file", file, errno);
+    std::string content;
+    content.reserve(static_cast<size_t>(opened.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(input.Descriptor(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail("Could not read the file", file, errno);
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    if (status != nullptr) *status = StatusOf(opened);
+    return content;
+}
+
+Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
+    // A file the user made read-only is not replaced, though the folder would allow the rename.
+    if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
+    std::string pattern = (target.parent_path() / TemporaryFiles::NameTemplate(target)).string();
+    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);  // fills in the pattern's X's
+    File file(descriptor, pattern);
+    if (file.Descriptor() < 0) Fail("Could not create a temporary file beside", target, errno);
+    if (::fchmod(file.Descriptor(), PermissionsFor(target)) != 0) {
+        const int error = errno;
+        Remove(file.Path());
+        Fail("Could not set the permissions of", file.Path(), error);
+    }
+    return file;
+}
+
+void RealDisk::Write(File& file, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(file.Descriptor(), data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail("Could not write the file", file.Path(), errno);
+        }
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+void RealDisk::WriteAt(File& file, uint64_t offset, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::pwrite(file.Descriptor(), data.data(), data.size(), static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail("Could not write the file", file.Path(), errno);
+        }
+        data.remove_prefix(static_cast<size_t>(written));
+        offset += static_cast<uint64_t>(written);
+    }
+}
+
+void RealDisk::Sync(File& file) {
+    if (::fsync(file.Descriptor()) != 0) Fail("Could not write the file", file.Path(), errno);
+}
+
+void RealDisk::Rename(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) Fail("Could not replace", to, errno);
+}
+
+void RealDisk::Remove(const fs::path& file) noexcept {
+    ::unlink(file.c_str());
+}
+
+fs::path ResolveLinks(const fs::path& path) {
+    fs::path resolved = path;
+    // The kernel's own bound on nested links; a longer chain is a loop and fails when written.
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(resolved, error)) || error) break;
+        const fs::path link = fs::read_symlink(resolved, error);
+        if (error) break;
+        resolved = link.is_absolute() ? link : resolved.parent_path() / link;
+    }
+    return resolved;
+}
+
+void WriteAtomically(Disk& disk, const fs::path& target, const std::function<void(Disk::File& file)>& write,
+                     const std::function<void()>& beforeReplace) {
+    const fs::path destination = ResolveLinks(target);
+    fs::path temporary;
+    try {
+        Disk::File file = disk.CreateTemporaryBeside(destination);
+        temporary = file.Path();
+        write(file);
+        disk.Sync(file);
+        if (beforeReplace) beforeReplace();
+        disk.Rename(temporary, destination);
+    } catch (const DiskError& failure) {
+        if (!temporary.empty()) disk.Remove(temporary);
+        // Name the user's file, not the temporary one, and keep the system's reason.
+        throw DiskError("Could not write the file '" + target.string() + "': " + std::strerror(failure.Errno),
+                        failure.Errno);
+    } catch (const IOException& failure) {
+        if (!temporary.empty()) disk.Remove(temporary);
+        throw IOException("Could not write the file '" + target.string() + "': " + failure.what());
+    } catch (...) {
+        if (!temporary.empty()) disk.Remove(temporary);
+        throw;
+    }
+    // Make the rename itself durable; the new file is in place either way.
+    const int folder = ::open(destination.parent_path().empty() ? "." : destination.parent_path().c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}

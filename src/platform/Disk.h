@@ -1,0 +1,108 @@
+#pragma once
+// What the program does to files, behind one small interface: Program owns the real one and hands
+// it to the services and writers, so that tests can stand in a disk that fails any single step.
+// Every failure raises DiskError, which carries the operating system's error number.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+
+// A failed file operation: the message names the file and gives the operating system's reason.
+class DiskError : public IOException {
+public:
+    DiskError(const std::string& message, int error) : IOException(message), Errno(error) {}
+    int Errno;
+};
+
+class Disk {
+public:
+    // Identity and state of a file, enough to tell whether it was changed or replaced.
+    struct Status {
+        uint64_t Device = 0;
+        uint64_t Inode = 0;
+        uint64_t Size = 0;
+        int64_t ModifiedNanoseconds = 0;
+        bool IsRegularFile = false;
+        bool operator==(const Status&) const = default;
+    };
+
+    // A file open for writing; closed when it goes out of scope.
+    class File {
+    public:
+        File(int descriptor, std::filesystem::path path) : descriptor_(descriptor), path_(std::move(path)) {}
+        ~File();
+        File(File&& other) noexcept;
+        File& operator=(File&&) = delete;
+        File(const File&) = delete;
+        int Descriptor() const { return descriptor_; }
+        const std::filesystem::path& Path() const { return path_; }
+
+    private:
+        int descriptor_;
+        std::filesystem::path path_;
+    };
+
+    virtual ~Disk() = default;
+
+    // Regular files directly in `folder` whose names end in `extension`, in ordinal name order.
+    virtual std::vector<FileSystem::FileEntry> ListFiles(const std::filesystem::path& folder, std::string_view extension) = 0;
+    // Creates the folder and any missing parent; true when it did not exist before.
+    virtual bool CreateDirectories(const std::filesystem::path& folder) = 0;
+    // The status of the file that `path` names (links followed); no value when nothing is there.
+    virtual std::optional<Status> Stat(const std::filesystem::path& path) = 0;
+    // Deletes the file.
+    virtual void DeleteFile(const std::filesystem::path& file) = 0;
+    // The whole content of a file, and its status as of that read.
+    virtual std::string ReadFile(const std::filesystem::path& file, Status* status = nullptr) = 0;
+
+    // The pieces of an atomic write (see WriteAtomically).
+    // A new, empty, hidden file in the folder of `target` (".<name>.XXXXXX"), with the permissions
+    // of the file it will replace. Fails when `target` exists but may not be written.
+    virtual File CreateTemporaryBeside(const std::filesystem::path& target) = 0;
+    // Appends `data` at the file's current end.
+    virtual void Write(File& file, std::string_view data) = 0;
+    // Overwrites bytes already written, at `offset`.
+    virtual void WriteAt(File& file, uint64_t offset, std::string_view data) = 0;
+    // Makes what was written durable.
+    virtual void Sync(File& file) = 0;
+    // Renames `from` onto `to`, replacing it in one step.
+    virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Removes a file if it is there; never raises (used while cleaning up after a failure).
+    virtual void Remove(const std::filesystem::path& file) noexcept = 0;
+};
+
+// The operating system's file system.
+class RealDisk final : public Disk {
+public:
+    std::vector<FileSystem::FileEntry> ListFiles(const std::filesystem::path& folder, std::string_view extension) override;
+    bool CreateDirectories(const std::filesystem::path& folder) override;
+    std::optional<Status> Stat(const std::filesystem::path& path) override;
+    void DeleteFile(const std::filesystem::path& file) override;
+    std::string ReadFile(const std::filesystem::path& file, Status* status = nullptr) override;
+    File CreateTemporaryBeside(const std::filesystem::path& target) override;
+    void Write(File& file, std::string_view data) override;
+    void WriteAt(File& file, uint64_t offset, std::string_view data) override;
+    void Sync(File& file) override;
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void Remove(const std::filesystem::path& file) noexcept override;
+};
+
+// Replaces `target` atomically: `write` fills a temporary file beside the file `target` names
+// (beside the file a symbolic link points to, so the link stays and its file gets the content),
+// which is made durable and renamed onto it; `beforeReplace`, when given, runs just before the
+// rename and may raise to stop it. On any failure the temporary file is removed and the
+// target is left as it was. A failed file operation is raised as DiskError naming `target` with the
+// operating system's reason, another IOException as one naming `target`; other errors of `write`
+// propagate unchanged.
+void WriteAtomically(Disk& disk, const std::filesystem::path& target, const std::function<void(Disk::File& file)>& write,
+                     const std::function<void()>& beforeReplace = {});
+
+// The file that `path` finally names when it is a symbolic link (relative links resolved against
+// the link's folder); `path` itself otherwise.
+std::filesystem::path ResolveLinks(const std::filesystem::path& path);

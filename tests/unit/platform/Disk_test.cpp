@@ -1,0 +1,135 @@
+#include "platform/Disk.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "TestFiles.h"
+#include "platform/FaultyDisk.h"
+#include "platform/xlsx/TemporaryFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void WriteText(Disk& disk, const fs::path& target, std::string_view text) {
+    WriteAtomically(disk, target, [&](Disk::File& file) {
+        disk.Write(file, text.substr(0, 1));
+        disk.Write(file, text.substr(1));
+    });
+}
+}  // namespace
+
+TEST(DiskTest, WriteAtomicallyReplacesTheTargetAndKeepsItsPermissions) {
+    TemporaryFolder folder;
+    RealDisk disk;
+    const fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WriteAtomically(disk, target, [&](Disk::File& file) {
+        EXPECT_EQ(file.Path().parent_path(), folder.Path());
+        EXPECT_EQ(TestFiles::Read(target), "old");
+        disk.Write(file, "new!");
+        disk.WriteAt(file, 3, "?");
+    });
+    EXPECT_EQ(TestFiles::Read(target), "new?");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
+}
+
+TEST(DiskTest, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
+    TemporaryFolder folder;
+    RealDisk disk;
+    const fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
+    EXPECT_THROW(WriteAtomically(disk, target,
+                                 [&](Disk::File& file) {
+                                     disk.Write(file, "half");
+                                     throw std::runtime_error("stopped");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(TestFiles::Read(target), "old");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
+
+    // A new file in a folder that does not exist: nothing is created, the message names the file.
+    try {
+        WriteText(disk, folder / "missing" / "x.xlsx", "new");
+        FAIL() << "no error";
+    } catch (const DiskError& error) {
+        EXPECT_EQ(error.what(), "Could not write the file '" + (folder / "missing" / "x.xlsx").string() +
+                                    "': No such file or directory");
+    }
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+// Every step of an atomic write failing in turn: the message names the user's file (never the
+// temporary one) and gives the system's reason; the old content stays; nothing else is left.
+TEST(DiskTest, EveryFailedStepNamesTheTargetAndItsReasonAndLeavesTheOldFile) {
+    TemporaryFolder folder;
+    FaultyDisk disk;
+    const fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
+    for (FaultyDisk::Kind kind : {FaultyDisk::Kind::Create, FaultyDisk::Kind::Write, FaultyDisk::Kind::Sync,
+                                  FaultyDisk::Kind::Rename}) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(FaultyDisk::NameOf(kind)) + " " + std::to_string(nth));
+            disk.FailAt(kind, nth, ENOSPC);
+            try {
+                WriteText(disk, target, "new");
+            } catch (const DiskError& error) {
+                EXPECT_EQ(error.what(), "Could not write the file '" + target.string() + "': No space left on device");
+                EXPECT_EQ(error.Errno, ENOSPC);
+            }
+            EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
+            if (!disk.Failed()) break;
+            EXPECT_EQ(TestFiles::Read(target), "old");
+        }
+        EXPECT_EQ(TestFiles::Read(target), "new");
+        TestFiles::Write(target, "old");
+    }
+}
+
+// A price list kept elsewhere and linked into the folder: the file the link points to gets the new
+// content, beside which the temporary file is made, and the link stays a link.
+TEST(DiskTest, WriteAtomicallyReplacesTheFileALinkPointsTo) {
+    TemporaryFolder folder;
+    RealDisk disk;
+    const fs::path real = TestFiles::Write(folder / "elsewhere" / "list.xlsx", "old");
+    fs::create_directories(folder / "Data");
+    fs::create_symlink("../elsewhere/list.xlsx", folder / "Data" / "link.xlsx");
+    fs::create_symlink(folder / "Data" / "link.xlsx", folder / "Data" / "chain.xlsx");
+    WriteText(disk, folder / "Data" / "chain.xlsx", "new");
+    EXPECT_TRUE(fs::is_symlink(folder / "Data" / "link.xlsx"));
+    EXPECT_TRUE(fs::is_symlink(folder / "Data" / "chain.xlsx"));
+    EXPECT_EQ(TestFiles::Read(real), "new");
+    EXPECT_EQ(TemporaryFolder::EntriesOf(folder / "elsewhere"), std::vector<std::string>{"list.xlsx"});
+    EXPECT_EQ(ResolveLinks(folder / "Data" / "chain.xlsx"), folder / "Data" / "../elsewhere/list.xlsx");
+}
+
+// Replacing would succeed (the folder is writable), but the user made the file read-only.
+TEST(DiskTest, AReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root, for whom permissions do not bite";
+    TemporaryFolder folder;
+    RealDisk disk;
+    const fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
+    fs::permissions(target, fs::perms::owner_read);
+    EXPECT_THROW(
+        try { WriteText(disk, target, "new"); } catch (const DiskError& error) {
+            EXPECT_EQ(error.what(), "Could not write the file '" + target.string() + "': Permission denied");
+            throw;
+        },
+        DiskError);
+    EXPECT_EQ(TestFiles::Read(target), "old");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
+}
+
+TEST(DiskTest, ReadFileGivesTheContentAndTheStatusOfWhatWasRead) {
+    TemporaryFolder folder;
+    RealDisk disk;
+    const fs::path file = TestFiles::Write(folder / "list.xlsx", std::string(100000, 'x') + "end");
+    Disk::Status status;
+    EXPECT_EQ(disk.ReadFile(file, &status), std::string(100000, 'x') + "end");
+    EXPECT_EQ(status, disk.Stat(file));
+    EXPECT_EQ(status.Size, 100003u);
+    EXPECT_TRUE(status.IsRegularFile);
+    EXPECT_EQ(disk.Stat(folder / "none"), std::nullopt);
+    EXPECT_THROW(disk.ReadFile(folder / "none"), DiskError);
+}

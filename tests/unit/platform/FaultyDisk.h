@@ -1,0 +1,85 @@
+#pragma once
+// Test Disk: the real file system, except that the Nth operation of one kind fails with a chosen
+// error number, as a disk would fail (a failed write writes nothing). It also counts the
+// operations of each kind, so a test can try every failure point in turn, and can run a hook just
+// before a rename, to make another program's change land at that moment.
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "platform/Disk.h"
+
+class FaultyDisk final : public Disk {
+public:
+    // The kinds of operation that can be made to fail. Writes include writes at an offset.
+    enum class Kind { Create, Write, Sync, Rename, Read };
+    static constexpr std::array<Kind, 5> Kinds = {Kind::Create, Kind::Write, Kind::Sync, Kind::Rename, Kind::Read};
+    static const char* NameOf(Kind kind) {
+        static constexpr const char* names[] = {"create", "write", "fsync", "rename", "read"};
+        return names[static_cast<int>(kind)];
+    }
+
+    // Makes the `nth` (from 1) operation of `kind` fail with `error`; 0 makes none fail.
+    void FailAt(Kind kind, int nth, int error) {
+        failKind_ = kind;
+        failAt_ = nth;
+        error_ = error;
+        counts_ = {};
+        failed_ = false;
+    }
+    // Operations of `kind` since the last FailAt.
+    int Count(Kind kind) const { return counts_[static_cast<size_t>(kind)]; }
+    // Whether the chosen failure happened.
+    bool Failed() const { return failed_; }
+    // Runs `hook` (once) just before the next rename.
+    void BeforeNextRename(std::function<void()> hook) { beforeRename_ = std::move(hook); }
+
+    std::vector<FileSystem::FileEntry> ListFiles(const std::filesystem::path& folder, std::string_view extension) override {
+        return real_.ListFiles(folder, extension);
+    }
+    bool CreateDirectories(const std::filesystem::path& folder) override { return real_.CreateDirectories(folder); }
+    std::optional<Status> Stat(const std::filesystem::path& path) override { return real_.Stat(path); }
+    void DeleteFile(const std::filesystem::path& file) override { real_.DeleteFile(file); }
+    std::string ReadFile(const std::filesystem::path& file, Status* status) override {
+        Step(Kind::Read, "Could not read the file", file);
+        return real_.ReadFile(file, status);
+    }
+    File CreateTemporaryBeside(const std::filesystem::path& target) override {
+        Step(Kind::Create, "Could not create a temporary file beside", target);
+        return real_.CreateTemporaryBeside(target);
+    }
+    void Write(File& file, std::string_view data) override {
+        Step(Kind::Write, "Could not write the file", file.Path());
+        real_.Write(file, data);
+    }
+    void WriteAt(File& file, uint64_t offset, std::string_view data) override {
+        Step(Kind::Write, "Could not write the file", file.Path());
+        real_.WriteAt(file, offset, data);
+    }
+    void Sync(File& file) override {
+        Step(Kind::Sync, "Could not write the file", file.Path());
+        real_.Sync(file);
+    }
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        if (beforeRename_) std::exchange(beforeRename_, nullptr)();
+        Step(Kind::Rename, "Could not replace", to);
+        real_.Rename(from, to);
+    }
+    void Remove(const std::filesystem::path& file) noexcept override { real_.Remove(file); }
+
+private:
+    void Step(Kind kind, const std::string& action, const std::filesystem::path& path) {
+        if (++counts_[static_cast<size_t>(kind)] != failAt_ || kind != failKind_) return;
+        failed_ = true;
+        throw DiskError(action + " '" + path.string() + "': " + std::strerror(error_), error_);
+    }
+
+    RealDisk real_;
+    Kind failKind_ = Kind::Write;
+    int failAt_ = 0;
+    int error_ = EIO;
+    std::array<int, Kinds.size()> counts_{};
+    bool failed_ = false;
+    std::function<void()> beforeRename_;
+};
