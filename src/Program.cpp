@@ -51,7 +51,7 @@ int Program::Main() {
     RealDisk disk;
     try {
         RemoveStaleTemporaryFiles();
-        if (!ValidateInputFiles()) {
+        if (!ValidateInputFiles(disk)) {
             console.WriteLine("Press any key to exit.");
             console.WaitForKey();
             return 0;

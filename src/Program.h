@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+class Disk;
+
 class Program {
 public:
     // Runs the program; always returns exit status 0.
@@ -19,10 +21,12 @@ public:
     static void RemoveStaleTemporaryFiles();
 
     // Creates the input folders, unpacks archives, and checks that orders and payments share a
-    // seller number. Prints its outcome; true when the inputs are ready.
-    static bool ValidateInputFiles();
+    // seller number. Prints its outcome; true when the inputs are ready. These three list, create,
+    // write and delete through `disk`.
+    static bool ValidateInputFiles(Disk& disk);
     // The first seller number common to the payments and orders file names.
-    static std::string ExtractInputFiles(bool extractZips);
-    // Unpacks the workbooks of every ZIP archive in the folder and deletes each archive unpacked without error.
-    static void ExtractZipFiles(const std::string& paymentsFolder);
+    static std::string ExtractInputFiles(Disk& disk, bool extractZips);
+    // Unpacks the workbooks of every ZIP archive in the folder and deletes each archive unpacked
+    // without error.
+    static void ExtractZipFiles(Disk& disk, const std::string& paymentsFolder);
 };

@@ -66,6 +66,10 @@ void RealDisk::DeleteFile(const fs::path& file) {
     if (::unlink(file.c_str()) != 0) Fail("Could not delete", file, errno);
 }
 
+uint64_t RealDisk::FreeSpace(const fs::path& folder) {
+    return FileSystem::FreeSpace(folder);
+}
+
 std::string RealDisk::ReadFile(const fs::path& file, Status* status) {
     File input(::open(file.c_str(), O_RDONLY | O_CLOEXEC), file);
     if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);

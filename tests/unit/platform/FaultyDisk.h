@@ -41,6 +41,7 @@ public:
     bool CreateDirectories(const std::filesystem::path& folder) override { return real_.CreateDirectories(folder); }
     std::optional<Status> Stat(const std::filesystem::path& path) override { return real_.Stat(path); }
     void DeleteFile(const std::filesystem::path& file) override { real_.DeleteFile(file); }
+    uint64_t FreeSpace(const std::filesystem::path& folder) override { return real_.FreeSpace(folder); }
     std::string ReadFile(const std::filesystem::path& file, Status* status) override {
         Step(Kind::Read, "Could not read the file", file);
         return real_.ReadFile(file, status);
