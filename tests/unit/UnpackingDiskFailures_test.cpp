@@ -39,33 +39,28 @@ TEST(UnpackingDiskFailures, EveryFailureKeepsTheArchiveAndLeavesOldOrNewWorkbook
         TestFiles::Write(folder / "111_jan.xlsx", oldBook);
         WriteZip(folder / "statements.zip", {{"2024/111_jan.xlsx", newBook}, {"2024/111_feb.xlsx", other}});
     };
-    struct FailureCase {
-        FaultyDisk::Kind Kind;
-        int Error;
-    };
-    for (const FailureCase& c : {FailureCase{FaultyDisk::Kind::Create, EACCES}, FailureCase{FaultyDisk::Kind::Write, ENOSPC},
-                                 FailureCase{FaultyDisk::Kind::Sync, EIO}, FailureCase{FaultyDisk::Kind::Rename, EXDEV}}) {
-        int points = 0;
-        for (int nth = 1;; ++nth) {
-            SCOPED_TRACE(std::string(FaultyDisk::NameOf(c.Kind)) + " " + std::to_string(nth));
+    for (const FaultyDisk::Failure failure : {FaultyDisk::Failure{FaultyDisk::Kind::Create, EACCES},
+                                              FaultyDisk::Failure{FaultyDisk::Kind::Write, ENOSPC},
+                                              FaultyDisk::Failure{FaultyDisk::Kind::Sync, EIO},
+                                              FaultyDisk::Failure{FaultyDisk::Kind::Rename, EXDEV}}) {
+        const char* kind = FaultyDisk::NameOf(failure.Operation);
+        const int points = FaultyDisk::ForEachFailurePoint(failure, [&](FaultyDisk& disk, int nth) {
+            SCOPED_TRACE(std::string(kind) + " " + std::to_string(nth));
             prepare();
-            FaultyDisk disk;
-            disk.FailAt(c.Kind, nth, c.Error);
             ScriptedConsole console("");
             Console::SetCurrent(&console);
             Program::ExtractZipFiles(disk, folder.Path().string());
             Console::SetCurrent(nullptr);
             if (!disk.Failed()) {
                 EXPECT_EQ(TemporaryFolder::EntriesOf(folder.Path()), (std::vector<std::string>{"111_feb.xlsx", "111_jan.xlsx"}));
-                break;
+                return;
             }
-            ++points;
             // The failing workbook is named with the reason; the archive is kept, nothing partial is left.
             const std::string jan = TestFiles::Read(folder / "111_jan.xlsx");
             EXPECT_TRUE(jan == oldBook || jan == newBook) << jan.size() << " bytes";
             const std::string failed = jan == newBook ? "111_feb.xlsx" : "111_jan.xlsx";
             EXPECT_NE(console.Output().find("Error extracting statements.zip: Could not write the file '" +
-                                            (folder / failed).string() + "': " + std::strerror(c.Error) + "\n"),
+                                            (folder / failed).string() + "': " + std::strerror(failure.Error) + "\n"),
                       std::string::npos)
                 << console.Output();
             EXPECT_EQ(TemporaryFolder::EntriesOf(folder.Path()), (std::vector<std::string>{"111_jan.xlsx", "statements.zip"}));
@@ -79,8 +74,8 @@ TEST(UnpackingDiskFailures, EveryFailureKeepsTheArchiveAndLeavesOldOrNewWorkbook
             EXPECT_EQ(TemporaryFolder::EntriesOf(folder.Path()), (std::vector<std::string>{"111_feb.xlsx", "111_jan.xlsx"}));
             EXPECT_EQ(TestFiles::Read(folder / "111_jan.xlsx"), newBook);
             EXPECT_EQ(TestFiles::Read(folder / "111_feb.xlsx"), other);
-        }
+        });
         EXPECT_GT(points, 0);
-        std::cout << "unpacking: " << points << " injected " << FaultyDisk::NameOf(c.Kind) << " failures\n";
+        std::cout << "unpacking: " << points << " injected " << kind << " failures\n";
     }
 }

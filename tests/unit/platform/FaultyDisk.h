@@ -20,6 +20,24 @@ public:
         return names[static_cast<int>(kind)];
     }
 
+    // A failure to inject: the kind of operation and the error number it fails with.
+    struct Failure {
+        Kind Operation;
+        int Error;
+    };
+    // Calls `attempt(disk, nth)` with a disk whose 1st, then 2nd, ... operation of the failure's
+    // kind fails, until one call gets through with no failure (that disk's Failed() is false).
+    // Returns the number of failure points: the calls in which the disk failed.
+    template <typename Attempt>
+    static int ForEachFailurePoint(Failure failure, Attempt&& attempt) {
+        for (int nth = 1;; ++nth) {
+            FaultyDisk disk;
+            disk.FailAt(failure.Operation, nth, failure.Error);
+            attempt(disk, nth);
+            if (!disk.Failed()) return nth - 1;
+        }
+    }
+
     // Makes the `nth` (from 1) operation of `kind` fail with `error`; 0 makes none fail.
     void FailAt(Kind kind, int nth, int error) {
         failKind_ = kind;
