@@ -152,7 +152,6 @@ struct UInt256 {
             if (a.Limbs[i] != b.Limbs[i]) return a.Limbs[i] <=> b.Limbs[i];
         return std::strong_ordering::equal;
     }
-    friend bool operator==(const UInt256&, const UInt256&) = default;
 };
 
 // Writes the decimal digits of a value, most significant first, without leading zeros ("0" for 0).

@@ -75,6 +75,7 @@ std::vector<AdsCostRow> FileReaderService::ReadAdsCostSheet(const std::string& p
             durationColumn = headers.FindColumn(DeductionDurationAliases);
             campaignColumn = headers.FindColumn(CampaignIdAliases);
             costColumn = headers.FindColumn(TotalAdsCostAliases);
+            return HeaderedSheetReader::FoundColumns({durationColumn, campaignColumn, costColumn});
         },
         [&](const SheetRow& row) {
             AdsCostRow ads;

@@ -33,6 +33,7 @@ Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::Workbook& book, const std::vector
     Xlsx::Worksheet& sheet = book.AddWorksheet("Detailed Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(sheet);
     sheet.AutoFitColumns();
+    ReportHeader::FreezeWithFilter(sheet);
     // Explicit widths win over the auto-fitted ones; 0 hides the reason column.
     sheet.SetColumnWidth(3, 43);
     sheet.SetColumnWidth(5, 0);

@@ -5,17 +5,22 @@
 #include "platform/Console.h"
 
 bool HeaderedSheetReader::Read(const WorkbookReader& workbook, size_t sheet, const HeaderedSheetLayout& layout,
-                               const std::function<void(const HeaderMap&)>& onHeaders,
+                               const std::function<std::vector<uint32_t>(const HeaderMap&)>& onHeaders,
                                const std::function<void(const SheetRow&)>& onDataRow) {
     uint32_t usedRows = 0;
     uint32_t headerRow = 0;
-    HeaderMap headers;  // stays empty when the header row holds nothing
-    const SheetSummary summary = workbook.ReadUsedRows(sheet, [&](const SheetRow& row) {
+    bool headersRead = false;
+    ColumnSelection columns;  // every column until the header row is read: the header map needs them
+    const SheetSummary summary = workbook.ReadUsedRows(sheet, columns, [&](const SheetRow& row) {
         ++usedRows;
         if (usedRows == 1) headerRow = layout.HeaderBelowTopRow ? row.Number + 1 : row.Number;
-        if (row.Number == headerRow) headers = HeaderMap::FromRow(row);
+        if (!headersRead && row.Number >= headerRow) {
+            // A header row without a used cell leaves the header map empty.
+            const HeaderMap headers = row.Number == headerRow ? HeaderMap::FromRow(row) : HeaderMap();
+            columns = ColumnSelection::Only(onHeaders(headers));
+            headersRead = true;
+        }
         if (usedRows < layout.FirstDataRow) return;
-        if (usedRows == layout.FirstDataRow) onHeaders(headers);
         try {
             onDataRow(row);
         } catch (const std::exception& error) {
@@ -23,4 +28,12 @@ bool HeaderedSheetReader::Read(const WorkbookReader& workbook, size_t sheet, con
         }
     });
     return summary.UsedRange.has_value();
+}
+
+std::vector<uint32_t> HeaderedSheetReader::FoundColumns(std::initializer_list<std::optional<uint32_t>> found) {
+    std::vector<uint32_t> columns;
+    for (const std::optional<uint32_t>& column : found) {
+        if (column) columns.push_back(*column);
+    }
+    return columns;
 }

@@ -8,6 +8,7 @@
 void MissingOrdersSheet::Add(Xlsx::Workbook& book, const std::vector<MissingOrderData>& missingOrders) {
     Xlsx::Worksheet& sheet = book.AddWorksheet("Missing Orders");
     sheet.AutoFitColumns();
+    ReportHeader::FreezeWithFilter(sheet);
     ReportHeader::Write(sheet, {"Missing Order ID", "Reason For Credit Entry"});
     uint32_t line = 2;
     for (const MissingOrderData& order : missingOrders) {

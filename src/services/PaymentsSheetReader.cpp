@@ -35,6 +35,11 @@ struct PaymentColumns {
           FinalSettlementAmount(headers.FindColumn(FinalSettlementAmountAliases)),
           Recovery(headers.FindColumn(RecoveryAliases)) {}
 
+    std::vector<uint32_t> Found() const {
+        return HeaderedSheetReader::FoundColumns({SubOrderNo, OrderDate, PaymentDate, SupplierSKU, LiveOrderStatus,
+                                                  RecoveryReason, Claims, Quantity, FinalSettlementAmount, Recovery});
+    }
+
     std::optional<uint32_t> SubOrderNo, OrderDate, PaymentDate, SupplierSKU, LiveOrderStatus, RecoveryReason,
         Claims, Quantity, FinalSettlementAmount, Recovery;
 };
@@ -50,7 +55,7 @@ std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::stri
 
     std::optional<PaymentColumns> columns;
     const bool used = HeaderedSheetReader::Read(
-        workbook, *sheet, PaymentsLayout, [&](const HeaderMap& headers) { columns.emplace(headers); },
+        workbook, *sheet, PaymentsLayout, [&](const HeaderMap& headers) { return columns.emplace(headers).Found(); },
         [&](const SheetRow& row) {
             const auto subOrderNo = CellTextInColumn(row, columns->SubOrderNo);
             const auto orderDate = CellTextInColumn(row, columns->OrderDate);

@@ -27,6 +27,7 @@ std::vector<ProductPriceRow> FileReaderService::ReadProductPriceXlsx(const std::
             skuColumn = headers.FindColumn(SkuAliases);
             sizeColumn = headers.FindColumn(SizeAliases);
             priceColumn = headers.FindColumn(PriceAliases);
+            return HeaderedSheetReader::FoundColumns({skuColumn, sizeColumn, priceColumn});
         },
         [&](const SheetRow& row) {
             ProductPriceRow price;

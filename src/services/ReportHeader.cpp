@@ -5,3 +5,8 @@ void ReportHeader::Write(Xlsx::Worksheet& sheet, std::initializer_list<std::stri
     uint32_t column = 1;
     for (std::string_view header : headers) sheet.SetText(1, column++, header);
 }
+
+void ReportHeader::FreezeWithFilter(Xlsx::Worksheet& sheet) {
+    sheet.FreezeRows(1);
+    sheet.AddAutoFilter();
+}

@@ -13,4 +13,7 @@ public:
 
     // Writes `headers` into row 1 from column A on, bold and filled. Call before any other row.
     static void Write(Xlsx::Worksheet& sheet, std::initializer_list<std::string_view> headers);
+    // Freezes the header row and puts an AutoFilter on the table, so that a long table scrolls
+    // and filters with its column names in view.
+    static void FreezeWithFilter(Xlsx::Worksheet& sheet);
 };

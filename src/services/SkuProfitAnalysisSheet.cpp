@@ -8,6 +8,7 @@
 void SkuProfitAnalysisSheet::Add(Xlsx::Workbook& book, const std::vector<MergedRow>& rows) {
     Xlsx::Worksheet& sheet = book.AddWorksheet("SKU Profit Analysis");
     sheet.AutoFitColumns();
+    ReportHeader::FreezeWithFilter(sheet);
     sheet.SetColumnWidth(1, 43);
     ReportHeader::Write(sheet, {"SKU", "Size", "Total Orders", "Total Quantity", "Product Price Per Item",
                                 "Average Selling Price Per Item", "Total Product Cost", "Total Settlement",

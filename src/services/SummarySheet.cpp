@@ -31,4 +31,19 @@ void SummarySheet::Add(Xlsx::Workbook& book, const std::vector<SummaryGroup>& gr
     sheet.SetNumber(totalRow, 3, totalSettlement.ToDouble());
     sheet.SetNumber(totalRow, 4, totalProductCost.ToDouble());
     sheet.SetNumber(totalRow, 5, totalProfit.ToDouble());
+    AddProfitChart(sheet, groups);
+}
+
+void SummarySheet::AddProfitChart(Xlsx::Worksheet& sheet, const std::vector<SummaryGroup>& groups) {
+    if (groups.empty()) return;  // no group row to draw
+    Xlsx::ChartSeries profit{.Sheet = sheet.Name(), .NameRow = 1, .NameColumn = 5, .Name = "Profit",
+                             .FirstRow = 2, .LastRow = static_cast<uint32_t>(groups.size()) + 1,
+                             .CategoryColumn = 1, .ValueColumn = 5, .Categories = {}, .Values = {}};
+    for (const SummaryGroup& group : groups) {
+        profit.Categories.push_back(group.Status.value_or(""));
+        profit.Values.push_back(group.TotalProfit.ToDouble());
+    }
+    // Right of the table (columns A to E), one empty column between.
+    sheet.AddBarChart(Xlsx::BarChart("Profit by status", std::move(profit)),
+                      {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
 }

@@ -9,7 +9,12 @@
 class SummarySheet {
 public:
     // Adds the sheet: one row per group in list order, then "Grand Total" with the groups' summed
-    // counts and the caller's three totals; all in a thin grid, header and total rows bold.
+    // counts and the caller's three totals; all in a thin grid, header and total rows bold; beside it a bar
+    // chart of the groups' profit.
     static void Add(Xlsx::Workbook& book, const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
                     const Decimal& totalProductCost, const Decimal& totalProfit);
+
+private:
+    // A bar chart "Profit by status" of the group rows' Profit column, right of the table.
+    static void AddProfitChart(Xlsx::Worksheet& sheet, const std::vector<SummaryGroup>& groups);
 };

@@ -39,6 +39,18 @@ def looking_for_files(ws):
             f" Data File:  {base_path(ws, 'Data')}\n\n")
 
 
+def reading_one_statement(ws):
+    """The transcript from the date prompts to the start of reading the one statement 111_pay.xlsx,
+    in a run with the one-line orders export Orders_111.csv and the price list ProductPrice.xlsx."""
+    return ("Enter Start Date (yyyy-MM-dd): Enter End Date (yyyy-MM-dd): " + looking_for_files(ws) +
+            "Found 1 CSV files in Order Files folder\n"
+            "Found 1 XLSX files in Payment Files folder\n"
+            "Selected Product Price XLSX: ProductPrice.xlsx\n"
+            "Reading CSV file: Orders_111.csv\n"
+            "Read 1 rows from CSV.\n"
+            "Reading XLSX file: 111_pay.xlsx\n")
+
+
 SEPARATOR = "-" * 116 + "\n"
 TABLE_HEADER = ("| Live Order Status         |    Total Orders |     Total Settlement |"
                 "   Total Product Cost |               Profit |\n")

@@ -6,8 +6,8 @@ import unittest
 from datetime import datetime
 
 from harness import CONTINUE, EXIT, MENU, VALIDATED, TranscriptTestCase
-from compute_profit_fixture import (ads_sheet, base_path, looking_for_files, orders_csv, payments_sheet,
-                                    price_list, summary_table)
+from compute_profit_fixture import (ads_sheet, base_path, orders_csv, payments_sheet, price_list,
+                                    reading_one_statement, summary_table)
 
 
 class MoneyDisplayTest(TranscriptTestCase):
@@ -38,14 +38,8 @@ class MoneyDisplayTest(TranscriptTestCase):
                                        ("Ads Cost", 0, zero, zero, ads_money)],
                                       ("Grand Total", 1, settlement, cost, total_profit))
                 self.assertTranscript(result, (
-                    VALIDATED + MENU + "=== Compute Profit ===\n"
-                    "Enter Start Date (yyyy-MM-dd): Enter End Date (yyyy-MM-dd): " + looking_for_files(ws) +
-                    "Found 1 CSV files in Order Files folder\n"
-                    "Found 1 XLSX files in Payment Files folder\n"
-                    "Selected Product Price XLSX: ProductPrice.xlsx\n"
-                    "Reading CSV file: Orders_111.csv\n"
-                    "Read 1 rows from CSV.\n"
-                    "Reading XLSX file: 111_pay.xlsx\n"
+                    VALIDATED + MENU + "=== Compute Profit ===\n" +
+                    reading_one_statement(ws) +
                     "Read 1 rows from XLSX Order Payments sheet.\n"
                     "Removed 0 duplicate payment records\n"
                     "Filtered CSV rows: 1 (from 1 total)\n"

@@ -3,7 +3,7 @@
 import re
 import unittest
 
-from compute_profit_fixture import looking_for_files, orders_csv, price_list
+from compute_profit_fixture import orders_csv, price_list, reading_one_statement
 from harness import CONTINUE, EXIT, INVALID, MENU, VALIDATED, TranscriptTestCase
 
 
@@ -50,14 +50,8 @@ class MenuTest(TranscriptTestCase):
         ws.write_workbook("Data/ProductPrice.xlsx", price_list([["A", "M", 10]]))
         message = 'The file "111_pay.xlsx" is not a ZIP archive.'
         result = ws.run("1\n2025-03-01\n2025-03-31\nk3\n")
-        self.assertTranscript(result, VALIDATED + MENU + "=== Compute Profit ===\n"
-                              "Enter Start Date (yyyy-MM-dd): Enter End Date (yyyy-MM-dd): " + looking_for_files(ws) +
-                              "Found 1 CSV files in Order Files folder\n"
-                              "Found 1 XLSX files in Payment Files folder\n"
-                              "Selected Product Price XLSX: ProductPrice.xlsx\n"
-                              "Reading CSV file: Orders_111.csv\n"
-                              "Read 1 rows from CSV.\n"
-                              "Reading XLSX file: 111_pay.xlsx\n"
+        self.assertTranscript(result, VALIDATED + MENU + "=== Compute Profit ===\n" +
+                              reading_one_statement(ws) +
                               f"An unexpected error occurred: {message}\n" + EXIT + "k")
         self.assertRegex(ws.read_text("Auth/log.txt"),
                          r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[Main\] InvalidDataException: "

@@ -5,6 +5,8 @@
 //
 // Reading may only end with one of the program's own errors; the rows a pass hands out must be
 // in ascending order with ascending cells inside the grid, and agree with the pass's summary.
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 #include "ScratchFolder.h"
 #include "platform/Culture.h"
+#include "platform/Disk.h"
 #include "platform/Error.h"
 #include "platform/ScriptedConsole.h"
 #include "platform/xlsx/WorkbookReader.h"
@@ -75,7 +78,11 @@ const ScratchFolder Scratch;
 
 std::filesystem::path WritePackage(std::string_view parts) {
     const std::filesystem::path path = Scratch.Path() / "123_statement.xlsx";
-    Xlsx::ZipWriter zip(path);
+    // Written in place, without the atomic replacement's sync, which would slow every run.
+    RealDisk disk;
+    Disk::File file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), path);
+    if (file.Descriptor() < 0) Fail("cannot create the package", 0);
+    Xlsx::ZipWriter zip(disk, file);
     for (size_t i = 0; i < PartCount; ++i) {
         std::string_view text = Defaults[i];
         if (!parts.empty() || i == 0) {

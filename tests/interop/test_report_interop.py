@@ -9,11 +9,13 @@ description: tab-separated records, "\\N" for an absent value.
 
 import csv
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 import warnings
+import zipfile
 from pathlib import Path
 
 import openpyxl
@@ -124,14 +126,40 @@ def export_csv(path):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def convert(path, target):
+    """The workbook converted by LibreOffice to `target` ("ods", "pdf"): the new file's path, in a
+    folder that the caller removes."""
+    out = Path(tempfile.mkdtemp(prefix="lo-convert-"))
+    profile = Path(tempfile.mkdtemp(prefix="lo-"))
+    try:
+        subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{profile}", "--convert-to", target,
+                        "--outdir", str(out), str(path)], env=ENV, capture_output=True, timeout=300, check=True)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    return out / f"{path.stem}.{target}"
+
+
+def ods_charts(path):
+    """The charts of a LibreOffice ODS file: [(title, category ranges, value ranges)]."""
+    charts = []
+    with zipfile.ZipFile(path) as ods:
+        for name in sorted(n for n in ods.namelist() if re.fullmatch(r"Object \d+/content\.xml", n)):
+            chart = ods.read(name).decode("utf-8")
+            title = re.search(r"<chart:title[^>]*><text:p>([^<]*)</text:p>", chart)
+            charts.append((title.group(1) if title else None,
+                           re.findall(r'<chart:categories table:cell-range-address="([^"]*)"', chart),
+                           re.findall(r'chart:values-cell-range-address="([^"]*)"', chart)))
+    return charts
+
+
 def number(text):
     return float(text) if text != "" else 0.0
 
 
 def pivot_body(rows, first_header):
     """The outer rows of a pivot table in LibreOffice's CSV, read from the header row that starts
-    with `first_header`: {case-folded label: (count and three sums, whether it shows inner rows)},
-    and the "Total Result" line."""
+    with `first_header`: {case-folded label: (count and three sums, whether it shows inner rows,
+    the label as shown)}, and the "Total Result" line."""
     start = next(i for i, r in enumerate(rows) if r and r[0] == first_header)
     body, total, label = {}, None, None
     for r in rows[start + 1:]:
@@ -140,9 +168,9 @@ def pivot_body(rows, first_header):
             break
         if r[0]:
             label = r[0].casefold()
-            body[label] = ([number(v) for v in r[-4:]], False)
+            body[label] = ([number(v) for v in r[-4:]], False, r[0])
         else:
-            body[label] = (body[label][0], True)
+            body[label] = (body[label][0], True, body[label][2])
     return body, total
 
 
@@ -184,6 +212,34 @@ class ReportTestCase(unittest.TestCase):
         width = sheet.column_dimensions[column].width
         self.assertGreaterEqual(width, widest * (0.8 if not bold else 0.9), f"{sheet.title} {column}")
         self.assertLessEqual(width, widest * 1.5 + 3, f"{sheet.title} {column}")
+
+    def assertPivotOutputMatchesDetail(self, book, exported, sheet_name, key_column):
+        """LibreOffice's output of the pivot table on `sheet_name`, whose outer row field is
+        `key_column`: one row per item (texts compared case-blind), collapsed, with the count and
+        the three sums of the detail rows, and the detail sheet's totals."""
+        body, total = pivot_body(exported[sheet_name], key_column)
+        expected = expected_pivot(exported["Detailed Data"], key_column)
+        self.assertEqual(sorted(body), sorted(expected))
+        # The cache lists each item once, under one spelling, as Excel requires.
+        pivot = book[sheet_name]._pivots[0]
+        field = next(f for f in pivot.cache.cacheFields if f.name == key_column)
+        written = [item.v for item in field.sharedItems._fields if hasattr(item, "v")]
+        self.assertEqual(len({w.casefold() for w in written}), len(written), written)
+        for label, (values, _) in expected.items():
+            shown, expanded, shown_label = body[label]
+            if expanded:
+                # LibreOffice names an item spelled several ways by one of its spellings, chosen
+                # by its own unstable sort, and restores the collapsed state only under the exact
+                # spelling the file gives: with another spelling the item shows its inner rows
+                # and the Count subtotal in every column. Nothing else may expand an item.
+                self.assertNotIn(shown_label, written, f"{sheet_name}: {shown_label} is not collapsed")
+                self.assertEqual(shown, [values[0]] * 4, f"{sheet_name} {label}")
+                continue
+            for a, e in zip(shown, values):
+                self.assertAlmostEqual(a, e, places=6, msg=f"{sheet_name} {label}")
+        sums = [sum(v[i] for v, _ in expected.values()) for i in range(4)]
+        for a, e in zip(total, sums):
+            self.assertAlmostEqual(a, e, places=6)
 
     def assertHeaderRow(self, sheet, headers):
         for column, header in enumerate(headers, start=1):
@@ -348,34 +404,77 @@ class FullReportTest(ReportTestCase):
         self.assertEqual((openpyxl.styles.numbers.BUILTIN_FORMATS[3], openpyxl.styles.numbers.BUILTIN_FORMATS[4]),
                          ("#,##0", "#,##0.00"))
 
-    def assertPivotOutputMatchesDetail(self, sheet_name, key_column):
-        body, total = pivot_body(self.csv[sheet_name], key_column)
-        expected = expected_pivot(self.csv["Detailed Data"], key_column)
-        self.assertEqual(sorted(body), sorted(expected))
-        for label, (values, spellings) in expected.items():
-            shown, expanded = body[label]
-            # The outer field is collapsed, so an item shows its count and sums. LibreOffice matches
-            # the collapsed state by the item's spelling, and when the source spells an item in
-            # several ways it may pick another one and show the item expanded: then its row holds
-            # the Count subtotal in every column.
-            self.assertTrue(not expanded or spellings > 1, f"{sheet_name}: {label} is not collapsed")
-            for a, e in zip(shown, [values[0]] * 4 if expanded else values):
-                self.assertAlmostEqual(a, e, places=6, msg=f"{sheet_name} {label}")
-        sums = [sum(v[i] for v, _ in expected.values()) for i in range(4)]
-        for a, e in zip(total, sums):
-            self.assertAlmostEqual(a, e, places=6)
-
     def test_order_pivot_output_in_libreoffice(self):
         rows = self.csv["Pivot Table"]
         self.assertEqual(rows[0][0], "Pivot Table: Count of SubOrderNo by LiveOrderStatus and ReasonForCreditEntry")
         # The table is anchored at A3: the two report filters first, showing every item.
         self.assertEqual([r[:2] for r in rows[2:4]], [["SKU", "- all -"], ["Size", "- all -"]])
-        self.assertPivotOutputMatchesDetail("Pivot Table", "LiveOrderStatus")
+        self.assertPivotOutputMatchesDetail(self.book, self.csv, "Pivot Table", "LiveOrderStatus")
+
+    def test_table_sheets_keep_their_header_in_view_with_a_filter(self):
+        for name, last_cell in (("Detailed Data", f"L{len(ROWS) + 1}"), ("Missing Orders", f"B{len(MISSING) + 1}"),
+                                ("SKU Profit Analysis", f"I{len(SKU_ROWS) + 1}")):
+            sheet = self.book[name]
+            self.assertEqual((sheet.freeze_panes, sheet.auto_filter.ref), ("A2", f"A1:{last_cell}"), name)
+        for name in ("Summary", "Pivot Table", "SKU Pivot Summary"):
+            self.assertEqual((self.book[name].freeze_panes, self.book[name].auto_filter.ref), (None, None), name)
+        # The name Excel gives each filtered range, local to its sheet (index in tab order).
+        with zipfile.ZipFile(self.path) as package:
+            workbook = package.read("xl/workbook.xml").decode()
+        self.assertEqual(re.findall(r'<definedName name="_xlnm._FilterDatabase" localSheetId="(\d)" hidden="1">([^<]*)<',
+                                    workbook),
+                         [("1", f"'Detailed Data'!$A$1:$L${len(ROWS) + 1}"), ("2", f"'Missing Orders'!$A$1:$B${len(MISSING) + 1}"),
+                          ("4", f"'SKU Profit Analysis'!$A$1:$I${len(SKU_ROWS) + 1}")])
+
+    def test_profit_chart_beside_the_summary_table(self):
+        sheet = self.book["Summary"]
+        self.assertEqual(len(sheet._charts), 1)
+        chart = sheet._charts[0]
+        self.assertEqual((chart.tagname, chart.barDir, chart.grouping), ("barChart", "bar", "clustered"))
+        self.assertEqual(chart.title.tx.rich.p[0].r[0].t, "Profit by status")
+        series = chart.series[0]
+        # The group rows, "Ads Cost" included, without the grand total line (row 5).
+        self.assertEqual((series.tx.strRef.f, series.cat.strRef.f, series.val.numRef.f),
+                         ("Summary!$E$1", "Summary!$A$2:$A$4", "Summary!$E$2:$E$4"))
+        self.assertEqual([p.v for p in series.cat.strRef.strCache.pt], ["Delivered", "Return", "Ads Cost"])
+        self.assertEqual([float(p.v) for p in series.val.numRef.numCache.pt], [362.6, -120.1, -55.5])
+        # Right of the table: every cell with content lies left of the chart (0-based anchor).
+        last_used_column = max(cell.column for cell in sheet._cells.values() if cell.value is not None)
+        self.assertEqual(last_used_column, 5)
+        self.assertGreater(chart.anchor._from.col + 1, last_used_column + 1)
+        self.assertGreater(chart.anchor.to.col, chart.anchor._from.col)
+        ods = convert(self.path, "ods")
+        self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
+        self.assertEqual(ods_charts(ods), [("Profit by status", ["Summary.A2:Summary.A4"], ["Summary.E2:Summary.E4"])])
+        pdf = convert(self.path, "pdf")
+        self.addCleanup(shutil.rmtree, pdf.parent, ignore_errors=True)
+        self.assertEqual(pdf.read_bytes()[:5], b"%PDF-")
 
     def test_sku_pivot_output_in_libreoffice(self):
         rows = self.csv["SKU Pivot Summary"]
         self.assertEqual(rows[0][0], "SKU Pivot Summary")
-        self.assertPivotOutputMatchesDetail("SKU Pivot Summary", "SKU")
+        self.assertPivotOutputMatchesDetail(self.book, self.csv, "SKU Pivot Summary", "SKU")
+
+
+class MixedSpellingsTest(ReportTestCase):
+    """Marketplace files spell a status or SKU in several ways: letter case and stray spaces.
+    Pivot items are compared case-blind, spaces count."""
+
+    def test_pivot_output_per_item_whatever_the_spelling(self):
+        statuses = ["Delivered", "Return", "Return", "return", "RTO ", "rto", "RTO", "DELIVERED", "Shipped",
+                    "delivered", "Return", "return"]
+        skus = ["KRT-128-BLK", " KRT-128-BLK", "krt-128-blk", "ABC-1", "abc-1 "]
+        # More than 16 rows: LibreOffice sorts short lists stably, longer ones not.
+        rows = [(f"S{i:02}", f"2024-03-{1 + i % 28:02}", skus[i % len(skus)], A, "M", "", 1,
+                 statuses[i % len(statuses)], "0", f"{100 + 7 * i}.25", f"{40 + i}", "0", f"{60 + 6 * i}.25", "40")
+                for i in range(40)]
+        result, path = write_report(self.folder, description(rows=rows))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        book, exported = load(path), export_csv(path)
+        self.assertPivotOutputMatchesDetail(book, exported, "Pivot Table", "LiveOrderStatus")
+        self.assertPivotOutputMatchesDetail(book, exported, "SKU Pivot Summary", "SKU")
+        self.assertEqual(sorted(pivot_body(exported["Pivot Table"], "LiveOrderStatus")[0]),
+                         ["delivered", "return", "rto", "rto ", "shipped"])
 
 
 class EmptyReportTest(ReportTestCase):
@@ -391,6 +490,10 @@ class EmptyReportTest(ReportTestCase):
         self.assertTrue(book["Summary"].row_dimensions[2].font.b)
         self.assertEqual([r for r in book["Detailed Data"].iter_rows(values_only=True)], [tuple(DETAIL_HEADERS)])
         self.assertEqual(book["Missing Orders"].max_row, 1)
+        # No group row, no chart; the header rows alone are frozen and filtered.
+        self.assertEqual(book["Summary"]._charts, [])
+        self.assertEqual([(book[n].freeze_panes, book[n].auto_filter.ref) for n in SHEETS[1:3]],
+                         [("A2", "A1:L1"), ("A2", "A1:B1")])
         self.assertEqual([r for r in book["SKU Profit Analysis"].iter_rows(values_only=True)], [tuple(SKU_HEADERS)])
         for sheet, name, row_fields in (("Pivot Table", "PivotTable1", 3), ("SKU Pivot Summary", "PivotTable2", 5)):
             pivot = book[sheet]._pivots[0]
@@ -399,6 +502,16 @@ class EmptyReportTest(ReportTestCase):
         exported = export_csv(path)
         self.assertEqual(sorted(exported), sorted(SHEETS))
         self.assertEqual(exported["Detailed Data"], [DETAIL_HEADERS])
+
+
+    def test_report_with_only_ads_cost_gets_a_chart_of_that_row(self):
+        result, path = write_report(self.folder, description([("Ads Cost", 0, "0", "0", "-12.5")], ("0", "0", "-12.5")))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        series = load(path)["Summary"]._charts[0].series[0]
+        self.assertEqual((series.cat.strRef.f, series.val.numRef.f), ("Summary!$A$2", "Summary!$E$2"))
+        ods = convert(path, "ods")
+        self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
+        self.assertEqual(ods_charts(ods), [("Profit by status", ["Summary.A2:Summary.A2"], ["Summary.E2:Summary.E2"])])
 
 
 class FailureTest(ReportTestCase):

@@ -5,3 +5,7 @@
 std::string RichTextCollector::Text() const {
     return DecodeXString(text_);
 }
+
+void RichTextCollector::AppendTextTo(std::string& out) const {
+    AppendDecodedXString(text_, out);
+}

@@ -32,6 +32,8 @@ public:
     }
     // The container's text with its _xHHHH_ escapes decoded.
     std::string Text() const;
+    // Text() appended to `out`.
+    void AppendTextTo(std::string& out) const;
 
 private:
     std::string text_;

@@ -3,11 +3,9 @@
 #include "platform/xlsx/RichTextCollector.h"
 #include "platform/xlsx/XlsxPackage.h"
 
-namespace {
-
 class SharedStringsHandler : public XmlParser::Handler {
 public:
-    explicit SharedStringsHandler(std::vector<std::string>& strings) : strings_(strings) {}
+    explicit SharedStringsHandler(SharedStrings& table) : table_(table) {}
 
     void StartElement(const XmlParser::Element& element) override {
         if (element.LocalName == "si") {
@@ -19,7 +17,8 @@ public:
     }
     void EndElement(std::string_view localName) override {
         if (localName == "si") {
-            strings_.push_back(text_.Text());
+            text_.AppendTextTo(table_.text_);
+            table_.ends_.push_back(static_cast<uint32_t>(table_.text_.size()));
             inItem_ = false;
         } else if (inItem_) {
             text_.EndElement(localName);
@@ -30,16 +29,18 @@ public:
     }
 
 private:
-    std::vector<std::string>& strings_;
+    SharedStrings& table_;
     RichTextCollector text_;
     bool inItem_ = false;
 };
 
-}  // namespace
-
 SharedStrings SharedStrings::Read(const XlsxPackage& package, const std::string& partName) {
+    static_assert(MaxPartBytes <= UINT32_MAX, "string offsets are 32-bit");
     SharedStrings table;
-    SharedStringsHandler handler(table.strings_);
+    SharedStringsHandler handler(table);
     package.ParsePart(partName, MaxPartBytes, handler, XmlParser::Namespaces::PrefixOnly);
+    // The buffers grew by doubling; a large table gives the slack back.
+    table.text_.shrink_to_fit();
+    table.ends_.shrink_to_fit();
     return table;
 }

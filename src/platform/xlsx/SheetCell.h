@@ -3,6 +3,7 @@
 // under the current culture is made on demand (SheetRow::Text).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct SheetCell {
     enum class ValueKind {
@@ -19,12 +20,12 @@ struct SheetCell {
     uint32_t Column = 0;
     ValueKind Kind = ValueKind::Blank;
     std::string Content;  // Text and Error: the text; Unreadable: the reason
-    // Text from the shared string table, used instead of Content and not copied (a row may show
-    // one long string in thousands of cells).
-    const std::string* SharedText = nullptr;
+    // Text from the shared string table, used instead of Content when set and not copied (a row
+    // may show one long string in thousands of cells).
+    std::string_view SharedText;
     double Number = 0;    // Number, Duration: the value; Date: the serial in the 1900 date system
     bool Boolean = false;
 
     // The text of a Text or Error cell.
-    const std::string& TextValue() const { return SharedText != nullptr ? *SharedText : Content; }
+    std::string_view TextValue() const { return SharedText.data() != nullptr ? SharedText : std::string_view(Content); }
 };

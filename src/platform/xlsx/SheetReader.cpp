@@ -114,8 +114,10 @@ SheetCell BlankCell(uint32_t column) {
 class SheetHandler : public XmlParser::Handler {
 public:
     SheetHandler(const SheetReader::Workbook& workbook, const std::string& sheetName,
-                 std::vector<CellReference> comments, const SheetReader::RowHandler& onRow)
-        : workbook_(workbook), sheetName_(sheetName), comments_(std::move(comments)), onRow_(onRow) {}
+                 std::vector<CellReference> comments, const ColumnSelection& columns,
+                 const SheetReader::RowHandler& onRow)
+        : workbook_(workbook), sheetName_(sheetName), comments_(std::move(comments)), columns_(columns),
+          onRow_(onRow) {}
 
     void StartElement(const XmlParser::Element& element) override {
         const std::string_view name = element.LocalName;
@@ -198,6 +200,7 @@ private:
         while (nextComment_ < comments_.size() && comments_[nextComment_].Row == number) ++nextComment_;
         lastColumn_ = 0;
         rowTextBytes_ = 0;
+        rowUsed_ = false;
         inRow_ = true;
     }
 
@@ -296,7 +299,7 @@ private:
                      " shared strings (numbered from 0)");
             }
             cell.Kind = SheetCell::ValueKind::Text;
-            cell.SharedText = &workbook_.Strings.At(*index);
+            cell.SharedText = workbook_.Strings.At(*index);
         } else if (cellType_ == "b") {
             cell.Kind = SheetCell::ValueKind::Boolean;
             cell.Boolean = trimmed == "1" || trimmed == "true";
@@ -333,7 +336,30 @@ private:
             SetUnreadable(cell, "holds a formula whose result was not saved with the workbook");
         }
         const bool used = hasFormula_ || (hasValue && !(cell.Kind == SheetCell::ValueKind::Text && cell.TextValue().empty()));
-        if (used || IsCommented(cellColumn_)) Place(std::move(cell));
+        if (!used && !IsCommented(cellColumn_)) return;
+        MarkUsed(cellColumn_);
+        if (columns_.Includes(cellColumn_)) Keep(std::move(cell));
+    }
+
+    void MarkUsed(uint32_t column) {
+        if (!rowUsed_) {
+            rowUsed_ = true;
+            rowFirstColumn_ = rowLastColumn_ = column;
+        } else {
+            rowFirstColumn_ = std::min(rowFirstColumn_, column);
+            rowLastColumn_ = std::max(rowLastColumn_, column);
+        }
+    }
+
+    // Places a cell of a selected column, counting its text against the sheet's bound.
+    void Keep(SheetCell cell) {
+        handedOutTextBytes_ += cell.Content.size() + cell.SharedText.size();
+        if (handedOutTextBytes_ > SheetReader::MaxSheetTextBytes) {
+            throw workbook_.Package.TooLarge("the sheet \"" + sheetName_ + "\" holds more than " +
+                                             std::to_string(SheetReader::MaxSheetTextBytes >> 20) +
+                                             " MB of text in the columns read");
+        }
+        Place(std::move(cell));
     }
 
     // Adds a cell to the row, keeping the cells in column order; of two cells in one column the
@@ -356,9 +382,10 @@ private:
         inRow_ = false;
         for (size_t i = rowCommentsBegin_; i < nextComment_; ++i) {
             const uint32_t column = comments_[i].Column;
-            if (row_.Find(column) == nullptr) Place(BlankCell(column));
+            MarkUsed(column);
+            if (columns_.Includes(column) && row_.Find(column) == nullptr) Place(BlankCell(column));
         }
-        if (!row_.Cells.empty()) Emit();
+        if (rowUsed_) Emit();
     }
 
     // Rows that hold nothing but commented cells, above row `limit`.
@@ -366,16 +393,19 @@ private:
         while (nextComment_ < comments_.size() && comments_[nextComment_].Row < limit) {
             row_.Number = comments_[nextComment_].Row;
             row_.Cells.clear();
+            rowUsed_ = false;
             for (; nextComment_ < comments_.size() && comments_[nextComment_].Row == row_.Number; ++nextComment_) {
-                row_.Cells.push_back(BlankCell(comments_[nextComment_].Column));
+                const uint32_t column = comments_[nextComment_].Column;
+                MarkUsed(column);
+                if (columns_.Includes(column)) row_.Cells.push_back(BlankCell(column));
             }
             Emit();
         }
     }
 
     void Emit() {
-        const CellReference left{row_.Number, row_.Cells.front().Column};
-        const CellReference right{row_.Number, row_.Cells.back().Column};
+        const CellReference left{row_.Number, rowFirstColumn_};
+        const CellReference right{row_.Number, rowLastColumn_};
         if (!summary_.UsedRange) {
             summary_.UsedRange = SheetSummary::Range{left, right};
         } else {
@@ -390,6 +420,7 @@ private:
     const SheetReader::Workbook& workbook_;
     const std::string& sheetName_;
     const std::vector<CellReference> comments_;
+    const ColumnSelection& columns_;
     const SheetReader::RowHandler& onRow_;
     SheetSummary summary_;
 
@@ -401,6 +432,10 @@ private:
     SheetRow row_;
     uint32_t lastColumn_ = 0;
     uint64_t rowTextBytes_ = 0;  // values and inline text read in this row, bounded
+    bool rowUsed_ = false;       // whether the row has a used cell, selected or not
+    uint32_t rowFirstColumn_ = 0;  // the used cells' columns, when rowUsed_
+    uint32_t rowLastColumn_ = 0;
+    uint64_t handedOutTextBytes_ = 0;  // text of the cells kept in rows so far, bounded
 
     bool inCell_ = false;
     uint32_t cellColumn_ = 0;
@@ -418,8 +453,8 @@ private:
 }  // namespace
 
 SheetSummary SheetReader::Read(const Workbook& workbook, const std::string& sheetName, const std::string& partName,
-                               const RowHandler& onRow) {
-    SheetHandler handler(workbook, sheetName, SheetComments::Read(workbook.Package, partName), onRow);
+                               const ColumnSelection& columns, const RowHandler& onRow) {
+    SheetHandler handler(workbook, sheetName, SheetComments::Read(workbook.Package, partName), columns, onRow);
     // Sheet elements are known by their local names; skipping namespace resolution saves a good
     // part of the parsing time of large sheets.
     workbook.Package.ParsePart(partName, MaxPartBytes, handler, XmlParser::Namespaces::PrefixOnly);

@@ -50,7 +50,7 @@ std::string SheetRow::Text(uint32_t column) const {
         return {};
     case SheetCell::ValueKind::Text:
     case SheetCell::ValueKind::Error:
-        return cell->TextValue();
+        return std::string(cell->TextValue());
     case SheetCell::ValueKind::Boolean:
         return cell->Boolean ? "TRUE" : "FALSE";
     case SheetCell::ValueKind::Number:

@@ -4,6 +4,8 @@
 
 #include "platform/Error.h"
 #include "platform/xlsx/CaseBlindText.h"
+#include "platform/xlsx/RangeReference.h"
+#include "platform/xlsx/SheetDrawing.h"
 #include "platform/xlsx/Styles.h"
 #include "platform/xlsx/XmlEscape.h"
 #include "platform/xlsx/ZipWriter.h"
@@ -22,8 +24,8 @@ std::string Relationship(const std::string& id, const std::string& type, const s
     return "<Relationship Id=\"" + id + "\" Type=\"" + RelationshipTypePrefix + type + "\" Target=\"" + target + "\"/>";
 }
 
-std::string Override(const std::string& part, const std::string& type) {
-    return "<Override PartName=\"/" + part + "\" ContentType=\"" + ContentTypePrefix + type + "\"/>";
+std::string Override(const std::string& part, const std::string& type, const std::string& prefix = ContentTypePrefix) {
+    return "<Override PartName=\"/" + part + "\" ContentType=\"" + prefix + type + "\"/>";
 }
 
 void RequireValidSheetName(const std::string& name) {
@@ -35,6 +37,21 @@ void RequireValidSheetName(const std::string& name) {
     else if (name.find_first_of(":\\/?*[]") != std::string::npos) problem = "it holds one of : \\ / ? * [ ]";
     else if (name.front() == '\'' || name.back() == '\'') problem = "it begins or ends with an apostrophe";
     if (!problem.empty()) throw ArgumentException("'" + name + "' cannot name a worksheet: " + problem + ".");
+}
+
+// Writes the sheet's charts, numbered on from `chartNumber`, and the drawing part `drawingName`
+// that places them.
+void WriteCharts(ZipWriter& zip, const Worksheet& sheet, const std::string& drawingName, size_t& chartNumber) {
+    std::vector<ChartPlacement> placements;
+    std::string drawingRels = RelationshipsOpen;
+    for (const Worksheet::PlacedChart& placed : sheet.Charts()) {
+        const std::string chartName = "chart" + std::to_string(++chartNumber) + ".xml";
+        placed.Chart.WritePart(zip, "xl/charts/" + chartName);
+        placements.push_back(placed.Placement);
+        drawingRels += Relationship("rId" + std::to_string(placements.size()), "chart", "../charts/" + chartName);
+    }
+    WriteSheetDrawing(zip, "xl/drawings/" + drawingName, placements);
+    zip.WriteEntry("xl/drawings/_rels/" + drawingName + ".rels", drawingRels + "</Relationships>");
 }
 
 }  // namespace
@@ -103,7 +120,29 @@ void Workbook::WritePackage(Disk& disk, Disk::File& file) const {
         Override("xl/workbook.xml", "sheet.main+xml") + Override("xl/styles.xml", "styles+xml");
     std::string workbookRels = RelationshipsOpen;
     std::string sheetList;
+    // Applications name the range of a sheet's AutoFilter with this hidden, sheet-local name.
+    std::string filterNames;
     size_t tableCount = 0;
+    size_t drawingCount = 0;
+    size_t chartCount = 0;
+    for (size_t i = 0; i < sheets_.size(); ++i) {
+        const Worksheet& sheet = *sheets_[i];
+        if (sheet.HasAutoFilter()) {
+            filterNames += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + std::to_string(i) +
+                           "\" hidden=\"1\">";
+            XmlEscape::AppendText(filterNames, RangeReference(sheet.Name(), 1, 1, std::max<uint32_t>(sheet.LastRow(), 1),
+                                                              std::max<uint32_t>(sheet.LastColumn(), 1)));
+            filterNames += "</definedName>";
+        }
+        if (!sheet.Charts().empty()) {
+            contentTypes += Override("xl/drawings/drawing" + std::to_string(++drawingCount) + ".xml", "drawing+xml",
+                                     "application/vnd.openxmlformats-officedocument.");
+            for (size_t k = 0; k < sheet.Charts().size(); ++k) {
+                contentTypes += Override("xl/charts/chart" + std::to_string(++chartCount) + ".xml",
+                                         "drawingml.chart+xml", "application/vnd.openxmlformats-officedocument.");
+            }
+        }
+    }
     for (size_t i = 0; i < sheets_.size(); ++i) {
         const std::string number = std::to_string(i + 1);
         contentTypes += Override("xl/worksheets/sheet" + number + ".xml", "worksheet+xml");
@@ -131,6 +170,7 @@ void Workbook::WritePackage(Disk& disk, Disk::File& file) const {
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         "<bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>" +
         sheetList + "</sheets>";
+    if (!filterNames.empty()) workbook += "<definedNames>" + filterNames + "</definedNames>";
     if (!cacheList.empty()) workbook += "<pivotCaches>" + cacheList + "</pivotCaches>";
     workbook += "</workbook>";
 
@@ -143,12 +183,22 @@ void Workbook::WritePackage(Disk& disk, Disk::File& file) const {
     styles_->WritePart(zip, "xl/styles.xml");
 
     size_t tableNumber = 0;
+    size_t drawingNumber = 0;
+    size_t chartNumber = 0;
     for (size_t i = 0; i < sheets_.size(); ++i) {
         const Worksheet& sheet = *sheets_[i];
         const std::string number = std::to_string(i + 1);
-        sheet.WritePart(zip, "xl/worksheets/sheet" + number + ".xml");
-        if (sheet.PivotTables().empty()) continue;
+        // The sheet's relationships: its pivot tables first, then its drawing.
+        const std::string drawingId =
+            sheet.Charts().empty() ? std::string() : "rId" + std::to_string(sheet.PivotTables().size() + 1);
+        sheet.WritePart(zip, "xl/worksheets/sheet" + number + ".xml", drawingId);
+        if (sheet.PivotTables().empty() && sheet.Charts().empty()) continue;
         std::string sheetRels = RelationshipsOpen;
+        if (!drawingId.empty()) {
+            const std::string drawingName = "drawing" + std::to_string(++drawingNumber) + ".xml";
+            sheetRels += Relationship(drawingId, "drawing", "../drawings/" + drawingName);
+            WriteCharts(zip, sheet, drawingName, chartNumber);
+        }
         for (size_t k = 0; k < sheet.PivotTables().size(); ++k) {
             const PivotTable& table = *sheet.PivotTables()[k];
             const std::string tableName = "pivotTable" + std::to_string(++tableNumber) + ".xml";

@@ -76,6 +76,10 @@ WorkbookReader::WorkbookReader(const std::filesystem::path& path) : package_(pat
     package_.ParsePart(workbookPart, MaxWorkbookPartBytes, handler);
     date1904_ = handler.Date1904;
 
+    const std::string relationshipsPart = XlsxPackage::RelationshipsPartOf(workbookPart);
+    if (!handler.Sheets.empty() && !package_.HasPart(relationshipsPart)) {
+        throw package_.Damaged("the part " + relationshipsPart + ", which tells where its sheets are, is missing");
+    }
     std::unordered_map<std::string, XlsxPackage::Relationship> relationshipById;
     for (XlsxPackage::Relationship& relationship : package_.RelationshipsOf(workbookPart)) {
         if (relationship.Type == "sharedStrings") {
@@ -87,10 +91,17 @@ WorkbookReader::WorkbookReader(const std::filesystem::path& path) : package_(pat
     }
     for (SheetEntry& entry : handler.Sheets) {
         const auto relationship = relationshipById.find(entry.RelationshipId);
-        const bool found = relationship != relationshipById.end();
-        sheets_.push_back(Sheet{std::move(entry.Name), std::move(entry.State),
-                                found && relationship->second.Type == "worksheet",
-                                found ? relationship->second.TargetPart : std::string()});
+        if (relationship == relationshipById.end()) {
+            throw package_.Damaged("the sheet \"" + entry.Name + "\" refers to the relationship \"" +
+                                   entry.RelationshipId + "\", which " + relationshipsPart + " does not have");
+        }
+        // Only worksheets are ever read; a chart sheet without its part costs nothing.
+        const XlsxPackage::Relationship& target = relationship->second;
+        const bool worksheet = target.Type == "worksheet";
+        if (worksheet && !package_.HasPart(target.TargetPart)) {
+            throw package_.Damaged("the part " + target.TargetPart + " of the sheet \"" + entry.Name + "\" is missing");
+        }
+        sheets_.push_back(Sheet{std::move(entry.Name), std::move(entry.State), worksheet, target.TargetPart});
     }
 }
 
@@ -109,8 +120,13 @@ std::optional<size_t> WorkbookReader::FindWorksheet(std::string_view name) const
 }
 
 SheetSummary WorkbookReader::ReadUsedRows(size_t sheet, const SheetReader::RowHandler& onRow) const {
+    return ReadUsedRows(sheet, ColumnSelection(), onRow);
+}
+
+SheetSummary WorkbookReader::ReadUsedRows(size_t sheet, const ColumnSelection& columns,
+                                          const SheetReader::RowHandler& onRow) const {
     const Sheet& chosen = sheets_.at(sheet);
     if (!chosen.IsWorksheet) return {};
     return SheetReader::Read(SheetReader::Workbook{package_, strings_, styles_, date1904_}, chosen.Name,
-                             chosen.PartName, onRow);
+                             chosen.PartName, columns, onRow);
 }

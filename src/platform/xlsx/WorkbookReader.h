@@ -24,7 +24,9 @@ public:
     };
 
     // Opens the workbook. Raises IOException when the file cannot be read and InvalidDataException
-    // naming the file when it is not a workbook or is damaged.
+    // naming the file when it is not a workbook or is damaged: also when a sheet cannot be found
+    // (the workbook part's relationships are missing, a sheet's relationship or part is absent),
+    // since a reader would otherwise take another sheet or none for it.
     explicit WorkbookReader(const std::filesystem::path& path);
 
     const std::vector<Sheet>& Sheets() const { return sheets_; }
@@ -35,9 +37,10 @@ public:
     // The worksheet with this name, letters a-z compared case-blind.
     std::optional<size_t> FindWorksheet(std::string_view name) const;
 
-    // Streams the used rows of a sheet to `onRow` (see SheetReader); a sheet that is not a
-    // worksheet has none.
+    // Streams the used rows of a sheet to `onRow` (see SheetReader), with the cells of every column
+    // or of the columns selected; a sheet that is not a worksheet has none.
     SheetSummary ReadUsedRows(size_t sheet, const SheetReader::RowHandler& onRow) const;
+    SheetSummary ReadUsedRows(size_t sheet, const ColumnSelection& columns, const SheetReader::RowHandler& onRow) const;
 
     // Bound on the workbook part.
     static constexpr uint64_t MaxWorkbookPartBytes = 64ull << 20;

@@ -130,6 +130,24 @@ void Worksheet::SetColumnWidth(uint32_t column, double width) {
 
 void Worksheet::AutoFitColumns() { autoFit_ = true; }
 
+void Worksheet::FreezeRows(uint32_t rows) {
+    if (rows < 1 || rows >= MaxRows) {
+        throw ArgumentException("A frozen pane must keep between 1 and " + std::to_string(MaxRows - 1) + " rows.");
+    }
+    frozenRows_ = rows;
+}
+
+void Worksheet::AddAutoFilter() { autoFilter_ = true; }
+
+void Worksheet::AddBarChart(BarChart chart, const ChartPlacement& placement) {
+    RequirePosition(placement.FromRow, placement.FromColumn);
+    RequirePosition(placement.ToRow, placement.ToColumn);
+    if (placement.ToRow <= placement.FromRow || placement.ToColumn <= placement.FromColumn) {
+        throw ArgumentException("A chart on worksheet '" + name_ + "' must cover at least one cell.");
+    }
+    charts_.push_back({std::move(chart), placement});
+}
+
 PivotTable& Worksheet::AddPivotTable(const std::string& name, uint32_t anchorRow, uint32_t anchorColumn,
                                      PivotCache& cache) {
     RequirePosition(anchorRow, anchorColumn);
@@ -236,7 +254,7 @@ void Worksheet::Finish() {
     finished_ = true;
 }
 
-void Worksheet::WritePart(ZipWriter& zip, const std::string& partName) const {
+void Worksheet::WritePart(ZipWriter& zip, const std::string& partName, const std::string& drawingId) const {
     std::string head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -244,6 +262,13 @@ void Worksheet::WritePart(ZipWriter& zip, const std::string& partName) const {
     head += "<dimension ref=\"A1";
     if (lastRow_ > 0) head += ":" + CellReference(lastRow_, lastColumn_);
     head += "\"/>";
+    if (frozenRows_ > 0) {
+        const std::string topLeft = CellReference(frozenRows_ + 1, 1);
+        head += "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"" + std::to_string(frozenRows_) +
+                "\" topLeftCell=\"" + topLeft + "\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+                "<selection pane=\"bottomLeft\" activeCell=\"" + topLeft + "\" sqref=\"" + topLeft + "\"/>"
+                "</sheetView></sheetViews>";
+    }
     std::map<uint32_t, double> widths;
     if (autoFit_) {
         for (uint32_t column = 1; column <= widestPixels_.size(); ++column) {
@@ -262,9 +287,16 @@ void Worksheet::WritePart(ZipWriter& zip, const std::string& partName) const {
         head += "</cols>";
     }
     head += "<sheetData>";
-    const std::string tail =
-        "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-        "footer=\"0.3\"/></worksheet>";
+    std::string tail = "</sheetData>";
+    if (autoFilter_) {
+        tail += "<autoFilter ref=\"A1:" + CellReference(std::max<uint32_t>(lastRow_, 1), std::max<uint32_t>(lastColumn_, 1)) + "\"/>";
+    }
+    tail += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+    if (!charts_.empty()) {
+        if (drawingId.empty()) throw InvalidOperationException("Worksheet '" + name_ + "' has charts but no drawing part.");
+        tail += "<drawing r:id=\"" + drawingId + "\"/>";
+    }
+    tail += "</worksheet>";
     xml_->WritePart(zip, partName, head, tail);
 }
 

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xlsx/BarChart.h"
 #include "platform/xlsx/CellFormat.h"
 #include "platform/xlsx/PivotTable.h"
+#include "platform/xlsx/SheetDrawing.h"
 
 namespace Xlsx {
 
@@ -59,6 +61,16 @@ public:
     // in the cells' fonts (bold a little wider). Measured while the rows stream by.
     void AutoFitColumns();
 
+    // Keeps the first `rows` rows in view while the rest scrolls (a frozen pane below them).
+    // Raises ArgumentException when no row would be left to scroll.
+    void FreezeRows(uint32_t rows);
+    // Puts an AutoFilter on the sheet's used range from A1, whose first row holds the column
+    // names: the application shows a filter button on each of them.
+    void AddAutoFilter();
+    bool HasAutoFilter() const { return autoFilter_; }
+    // Draws `chart` over the cells of `placement`.
+    void AddBarChart(BarChart chart, const ChartPlacement& placement);
+
     // Places a pivot table with its top-left corner at the anchor (report filters, when added,
     // take the rows from the anchor down and the body starts below them).
     PivotTable& AddPivotTable(const std::string& name, uint32_t anchorRow, uint32_t anchorColumn, PivotCache& cache);
@@ -76,8 +88,14 @@ public:
     // Completes the pending row and the sheet's data; later writes raise InvalidOperationException.
     void Finish();
     const std::vector<std::unique_ptr<PivotTable>>& PivotTables() const { return pivotTables_; }
-    // Writes the finished sheet as the package part `partName`.
-    void WritePart(ZipWriter& zip, const std::string& partName) const;
+    struct PlacedChart {
+        BarChart Chart;
+        ChartPlacement Placement;
+    };
+    const std::vector<PlacedChart>& Charts() const { return charts_; }
+    // Writes the finished sheet as the package part `partName`; `drawingId` is the relationship
+    // that reaches the sheet's drawing part (required when the sheet has charts).
+    void WritePart(ZipWriter& zip, const std::string& partName, const std::string& drawingId = {}) const;
 
 private:
     struct PendingCell;
@@ -114,6 +132,9 @@ private:
     std::vector<double> widestPixels_;
     PivotCache* observer_ = nullptr;
     std::vector<std::unique_ptr<PivotTable>> pivotTables_;
+    uint32_t frozenRows_ = 0;
+    bool autoFilter_ = false;
+    std::vector<PlacedChart> charts_;
 };
 
 }  // namespace Xlsx

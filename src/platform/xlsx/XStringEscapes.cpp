@@ -35,9 +35,17 @@ bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
 std::string DecodeXString(std::string_view text) {
-    if (text.find("_x") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
+    AppendDecodedXString(text, out);
+    return out;
+}
+
+void AppendDecodedXString(std::string_view text, std::string& out) {
+    if (text.find("_x") == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
     size_t i = 0;
     while (i < text.size()) {
         const std::optional<char32_t> unit = EscapedUnitAt(text, i);
@@ -56,5 +64,4 @@ std::string DecodeXString(std::string_view text) {
         }
         Utf8::Append(out, IsHighSurrogate(*unit) || IsLowSurrogate(*unit) ? U'\uFFFD' : *unit);
     }
-    return out;
 }

@@ -8,3 +8,5 @@
 // Replaces every _xHHHH_ escape by its character (a surrogate pair of escapes by one character;
 // a lone surrogate by U+FFFD).
 std::string DecodeXString(std::string_view text);
+// DecodeXString appending to `out`, so that many strings can be gathered in one buffer.
+void AppendDecodedXString(std::string_view text, std::string& out);

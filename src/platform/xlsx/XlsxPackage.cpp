@@ -80,6 +80,10 @@ InvalidDataException XlsxPackage::Damaged(const std::string& reason) const {
     return InvalidDataException("The workbook \"" + fileName_ + "\" cannot be read: " + reason + ".");
 }
 
+InvalidDataException XlsxPackage::TooLarge(const std::string& reason) const {
+    return InvalidDataException("The workbook \"" + fileName_ + "\" is too large to read: " + reason + ".");
+}
+
 std::optional<size_t> XlsxPackage::FindEntry(const std::string& partName) const {
     const auto found = entryByKey_.find(PartKey(partName));
     if (found == entryByKey_.end()) return std::nullopt;
@@ -104,11 +108,15 @@ void XlsxPackage::ParsePart(const std::string& partName, uint64_t maxBytes, XmlP
     XmlParser::Parse(*reader, handler, "part " + partName + " of the workbook \"" + fileName_ + "\"", namespaces);
 }
 
-std::vector<XlsxPackage::Relationship> XlsxPackage::RelationshipsOf(const std::string& partName) const {
+std::string XlsxPackage::RelationshipsPartOf(const std::string& partName) {
     const std::string folder = FolderOf(partName);
-    const std::string relationshipsPart = folder + "_rels/" + partName.substr(folder.size()) + ".rels";
+    return folder + "_rels/" + partName.substr(folder.size()) + ".rels";
+}
+
+std::vector<XlsxPackage::Relationship> XlsxPackage::RelationshipsOf(const std::string& partName) const {
+    const std::string relationshipsPart = RelationshipsPartOf(partName);
     if (!HasPart(relationshipsPart)) return {};
-    RelationshipsHandler handler(folder);
+    RelationshipsHandler handler(FolderOf(partName));
     ParsePart(relationshipsPart, MaxRelationshipsBytes, handler);
     return std::move(handler.Relationships);
 }

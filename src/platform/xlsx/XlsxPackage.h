@@ -37,9 +37,13 @@ public:
     // The relationships of a part (of the package itself for ""); empty when it has none. External
     // targets are left out.
     std::vector<Relationship> RelationshipsOf(const std::string& partName) const;
+    // The name of the part that holds a part's relationships ("xl/_rels/workbook.xml.rels").
+    static std::string RelationshipsPartOf(const std::string& partName);
 
-    // "The workbook "x.xlsx" cannot be read: <reason>"
+    // "The workbook "x.xlsx" cannot be read: <reason>."
     InvalidDataException Damaged(const std::string& reason) const;
+    // "The workbook "x.xlsx" is too large to read: <reason>."
+    InvalidDataException TooLarge(const std::string& reason) const;
 
 private:
     std::optional<size_t> FindEntry(const std::string& partName) const;

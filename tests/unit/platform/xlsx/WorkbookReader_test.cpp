@@ -137,6 +137,45 @@ TEST_F(WorkbookReaderTest, FindsSheetsByNameCaseBlindAndSkipsChartSheets) {
     EXPECT_FALSE(workbook.ReadUsedRows(0, [](const SheetRow&) { FAIL(); }).UsedRange);
 }
 
+TEST_F(WorkbookReaderTest, OnlySelectedColumnsAreHandedOutWhileEveryUsedCellCounts) {
+    const auto path = TestWorkbook()
+                          .Sheet("S", {{1, {TestCell::Text("a"), TestCell::Empty(), TestCell::Text("c")}},
+                                       {2, {TestCell::Formula("1+1")}},
+                                       {4, {TestCell::Empty(), TestCell::Empty(), TestCell::Number("3")}}})
+                          .Save(folder_);
+    const WorkbookReader workbook(path);
+    std::vector<std::string> rows;
+    const SheetSummary summary = workbook.ReadUsedRows(0, ColumnSelection::Only({3}), [&](const SheetRow& row) {
+        std::string cells;
+        for (const SheetCell& cell : row.Cells) cells += CellReference{row.Number, cell.Column}.ToString();
+        rows.push_back(std::to_string(row.Number) + ":" + cells);
+    });
+    EXPECT_EQ((std::vector<std::string>{"1:C1", "2:", "4:C4"}), rows);
+    EXPECT_EQ("A1:C4", summary.UsedRange->ToString());
+    EXPECT_EQ(3u, summary.UsedRowCount);
+}
+
+TEST_F(WorkbookReaderTest, TextHandedOutPerSheetIsBounded) {
+    // One long shared string shown in column A of enough rows to pass the bound, column B plain.
+    const std::string longText(32000, 'x');
+    const uint64_t rows = SheetReader::MaxSheetTextBytes / longText.size() + 1;
+    std::string data;
+    for (uint64_t row = 1; row <= rows; ++row) data += "<row><c t=\"s\"><v>0</v></c><c><v>1</v></c></row>";
+    const auto path = TestWorkbook().SharedStrings("<si><t>" + longText + "</t></si>").SheetXml("S", data).Save(folder_);
+    const WorkbookReader workbook(path);
+    uint64_t seen = 0;
+    EXPECT_EQ(rows, workbook.ReadUsedRows(0, ColumnSelection::Only({2}), [&](const SheetRow&) { ++seen; }).UsedRowCount);
+    EXPECT_EQ(rows, seen);
+    try {
+        workbook.ReadUsedRows(0, [](const SheetRow&) {});
+        ADD_FAILURE() << "no error";
+    } catch (const InvalidDataException& error) {
+        EXPECT_EQ("The workbook \"book.xlsx\" is too large to read: the sheet \"S\" holds more than 256 MB of text in "
+                  "the columns read.",
+                  std::string(error.what()));
+    }
+}
+
 // Sets the uncompressed size that the central directory declares for the entry `name`.
 void ForgeDeclaredSize(const std::filesystem::path& path, const std::string& name, uint32_t size) {
     std::string bytes = ReadFileBytes(path);
@@ -186,6 +225,18 @@ TEST_F(WorkbookReaderTest, HostileOrDamagedFilesAreClearErrorsForTheFile) {
              .Parts(),
          "more than 64 MB"},
         {"not a workbook", {{"_rels/.rels", "<Relationships/>"}, {"word/document.xml", "<document/>"}}, "not an Excel"},
+        // Without a way to its sheets a workbook would read as empty, or another sheet in place of
+        // the one asked for.
+        {"missing workbook part", book(cell).Without("xl/workbook.xml").Parts(), "xl/workbook.xml"},
+        {"missing workbook relationships", book(cell).Without("xl/_rels/workbook.xml.rels").Parts(),
+         "xl/_rels/workbook.xml.rels"},
+        {"dangling sheet reference",
+         book(cell).Part("xl/_rels/workbook.xml.rels",
+                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rIdT\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>")
+             .Parts(),
+         "rId1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

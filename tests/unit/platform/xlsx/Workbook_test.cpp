@@ -324,4 +324,36 @@ TEST(Workbook, AFailedSaveLeavesNoFileAndKeepsTheOldOne) {
     EXPECT_FALSE(std::filesystem::exists(folder / "empty.xlsx"));
 }
 
+TEST(Workbook, FrozenHeaderAndAutoFilterAreViewSettingsBesideTheCells) {
+    TemporaryFolder folder;
+    Workbook book;
+    book.AddWorksheet("Plain").SetText(1, 1, "x");
+    Worksheet& table = book.AddWorksheet("Order's Lines");
+    table.FreezeRows(1);
+    table.AddAutoFilter();
+    table.SetText(1, 1, "SubOrderNo");
+    table.SetText(1, 3, "Profit");
+    table.SetNumber(3, 3, 12.5);
+    EXPECT_THROW(table.FreezeRows(0), ArgumentException);
+    book.Save(folder / "out.xlsx");
+
+    const WrittenPackage package(folder / "out.xlsx");
+    const std::string xml = package.Part("xl/worksheets/sheet2.xml");
+    // Schema order: dimension, sheetViews, sheetData, autoFilter, pageMargins.
+    EXPECT_NE(xml.find("<dimension ref=\"A1:C3\"/><sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" "
+                       "topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\" "
+                       "activeCell=\"A2\" sqref=\"A2\"/></sheetView></sheetViews><sheetData>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("</sheetData><autoFilter ref=\"A1:C3\"/><pageMargins"), std::string::npos);
+    EXPECT_EQ(package.Cells(2).at("C3").Value, "12.5");
+    const std::string plain = package.Part("xl/worksheets/sheet1.xml");
+    EXPECT_EQ(plain.find("<sheetViews>"), std::string::npos);
+    EXPECT_EQ(plain.find("<autoFilter"), std::string::npos);
+    // The hidden name of the filtered range, local to the sheet (0-based tab position).
+    EXPECT_NE(package.Part("xl/workbook.xml")
+                  .find("</sheets><definedNames><definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"1\" "
+                        "hidden=\"1\">'Order''s Lines'!$A$1:$C$3</definedName></definedNames>"),
+              std::string::npos);
+}
+
 }  // namespace
