@@ -5,10 +5,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libicu-dev libzip-dev libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-openpyxl python3-xlsxwriter
+  python3 python3-openpyxl python3-xlsxwriter python3-pyte
   libreoffice-calc-nogui
   libxlsxwriter-dev
-  zip unzip locales
+  zip unzip pigz locales
   clang-14 libclang-rt-14-dev
 )
 missing=()

@@ -1,18 +1,27 @@
-// Times one whole compute-profit run of the real program on generated data, and beside it the
-// floor: the time to merely read the same input bytes. A measurement tool, not a test.
+// Times one whole compute-profit run of the real program on generated data, and beside it two
+// floors measured on the same bytes: what the run cannot avoid doing, done by the standard tools.
+// A measurement tool, not a test.
 //
-//   bench_compute_profit [--orders N] [--days D] [--seed S] [--keep DIR] [--program PATH]
+//   bench_compute_profit [--orders N] [--days D] [--seed S] [--date-cells] [--keep DIR] [--program PATH]
 //
 // It generates N order lines over D days (default: 200,000 over a year, a busy seller) with
-// generate_sample_data (beside this tool) into a temporary workspace (or DIR, kept afterwards),
-// copies the program there (default: VendaroCalculator in the folder above this tool's), feeds
-// it the menu choice, the date range and the key presses through a pipe, and reports wall time,
-// CPU time and peak resident memory of the run (from wait4), the input size and the floor.
+// generate_sample_data (beside this tool; --date-cells for statements whose dates are date cells
+// with distinct times, as the marketplace's are) into a temporary workspace (or DIR, kept
+// afterwards), copies the program there (default: VendaroCalculator in the folder above this
+// tool's), feeds it the menu choice, the date range and the key presses through a pipe, and
+// reports wall time, CPU time and peak resident memory of the run (from wait4).
+//
+// The floors: inflating every statement's worksheets and shared strings, reading every orders
+// export, and deflating every part of the report the run wrote at the writer's level (3).
+// Sequential, on one core: `unzip -p` one statement after the other, `cat`, `gzip -3`. Parallel, on
+// all cores: `xargs -P<cores> unzip -p`, `xargs -P<cores> cat`, `pigz -3 -p<cores>`. Each is the
+// best of three, with the files in the page cache as they are for the run.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +32,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "CommandLine.h"
@@ -36,6 +46,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     SampleSize Size{.Orders = 200000, .Days = 365};
+    bool DateCells = false;
     fs::path Keep;
     fs::path Program;
 };
@@ -46,12 +57,17 @@ struct Options {
 }
 
 const CommandLine Arguments("bench_compute_profit",
-                            "bench_compute_profit [--orders N] [--days D] [--seed S] [--keep DIR] [--program PATH]");
+                            "bench_compute_profit [--orders N] [--days D] [--seed S] [--date-cells] [--keep DIR] "
+                            "[--program PATH]");
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument == "--date-cells") {
+            options.DateCells = true;
+            continue;
+        }
         if (i + 1 >= argc) Arguments.Fail("missing value for " + std::string(argument));
         const std::string_view value = argv[++i];
         if (options.Size.TryRead(argument, value, Arguments)) continue;
@@ -123,30 +139,99 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// Single-quoted for /bin/sh.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string QuotedList(const std::vector<fs::path>& paths) {
+    std::string list;
+    for (const fs::path& path : paths) list += " " + Quoted(path.string());
+    return list;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder, std::string_view extension) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == extension) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The wall time of a shell command (output to /dev/null), the best of three; fails when it fails.
+Clock::duration TimeShell(const std::string& command, const fs::path& folder) {
+    Clock::duration best = Clock::duration::max();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ChildResult result = Run({"/bin/sh", "-c", command + " > /dev/null"}, folder, "", folder / "floor.log");
+        if (!WIFEXITED(result.Status) || WEXITSTATUS(result.Status) != 0)
+            Fail("floor command failed: " + command + "\n" + ReadFile(folder / "floor.log"));
+        best = std::min(best, result.Wall);
+    }
+    return best;
+}
+
+// The work every run has to do, in three steps.
 struct Floor {
-    int Files = 0;
-    uint64_t Bytes = 0;
-    Clock::duration Wall{};
+    Clock::duration Inflate{}, Read{}, Deflate{};
+    Clock::duration Total() const { return Inflate + Read + Deflate; }
 };
 
-// Reads every byte of every file below the folders, as fast as plain reads go.
-Floor ReadInputBytes(const std::vector<fs::path>& folders) {
-    Floor floor;
-    std::vector<char> buffer(1 << 20);
-    const Clock::time_point start = Clock::now();
-    for (const fs::path& folder : folders) {
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-            if (!entry.is_regular_file()) continue;
-            const int file = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-            if (file < 0) Fail("cannot read " + entry.path().string());
-            ssize_t count;
-            while ((count = read(file, buffer.data(), buffer.size())) > 0) floor.Bytes += static_cast<uint64_t>(count);
-            close(file);
-            ++floor.Files;
-        }
-    }
-    floor.Wall = Clock::now() - start;
-    return floor;
+struct FloorInputs {
+    std::vector<fs::path> Statements, OrderExports;
+    // The statements' parts the run inflates, as unzip patterns.
+    std::string StatementParts;
+    std::vector<fs::path> ReportParts;
+};
+
+// The report's parts are unpacked into `scratch` (untimed) to be deflated again.
+FloorInputs FindFloorInputs(const fs::path& workspace, const fs::path& scratch) {
+    FloorInputs inputs;
+    inputs.Statements = FilesIn(workspace / "Input" / "Payment Files", ".xlsx");
+    inputs.OrderExports = FilesIn(workspace / "Input" / "Order Files", ".csv");
+    const std::vector<fs::path> reports = FilesIn(workspace / "Output", ".xlsx");
+    if (inputs.Statements.empty() || inputs.OrderExports.empty() || reports.size() != 1)
+        Fail("the workspace lacks statements, orders exports or the one report");
+    inputs.StatementParts = "'xl/worksheets/*.xml'";
+    const ChildResult listed = Run({"/bin/sh", "-c", "unzip -Z1 " + Quoted(inputs.Statements.front().string())},
+                                   workspace, "", scratch / "parts.txt");
+    if (!WIFEXITED(listed.Status) || WEXITSTATUS(listed.Status) != 0) Fail("unzip -Z1 failed on a statement");
+    if (ReadFile(scratch / "parts.txt").find("xl/sharedStrings.xml\n") != std::string::npos)
+        inputs.StatementParts += " xl/sharedStrings.xml";
+
+    const fs::path parts = scratch / "report";
+    const ChildResult unpacked = Run({"/bin/sh", "-c", "unzip -q -o " + Quoted(reports.front().string()) + " -d " +
+                                                           Quoted(parts.string())},
+                                     workspace, "", scratch / "unzip.log");
+    if (!WIFEXITED(unpacked.Status) || WEXITSTATUS(unpacked.Status) != 0) Fail("cannot unpack the report");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(parts))
+        if (entry.is_regular_file()) inputs.ReportParts.push_back(entry.path());
+    std::sort(inputs.ReportParts.begin(), inputs.ReportParts.end());
+    return inputs;
+}
+
+// One core: one tool after the other, one file after the other.
+Floor SequentialFloor(const FloorInputs& inputs, const fs::path& scratch) {
+    std::string inflate = "true";
+    for (const fs::path& statement : inputs.Statements)
+        inflate += "; unzip -p " + Quoted(statement.string()) + " " + inputs.StatementParts;
+    return Floor{TimeShell("{ " + inflate + "; }", scratch), TimeShell("cat" + QuotedList(inputs.OrderExports), scratch),
+                 TimeShell("gzip -3 -c" + QuotedList(inputs.ReportParts), scratch)};
+}
+
+// Every core: the statements and exports spread over processes, each report part over threads.
+Floor ParallelFloor(const FloorInputs& inputs, const fs::path& scratch, unsigned cores) {
+    const std::string spread = "xargs -0 -P" + std::to_string(cores);
+    const auto nulList = [](const std::vector<fs::path>& paths) {
+        std::string list = "printf '%s\\0'";
+        return list + QuotedList(paths) + " | ";
+    };
+    return Floor{TimeShell(nulList(inputs.Statements) + spread + " -I{} unzip -p {} " + inputs.StatementParts, scratch),
+                 TimeShell(nulList(inputs.OrderExports) + spread + " -n" +
+                               std::to_string((inputs.OrderExports.size() + cores - 1) / cores) + " cat",
+                           scratch),
+                 TimeShell("pigz -3 -p" + std::to_string(cores) + " -c" + QuotedList(inputs.ReportParts), scratch)};
 }
 
 void Print(const char* format, auto... values) {
@@ -179,23 +264,27 @@ int main(int argc, char** argv) {
     const DateTime end = DateTime::Now().Date();
     const DateTime start =
         DateTime::FromTotalMilliseconds(end.TotalMilliseconds() - int64_t(options.Size.Days - 1) * 86400000);
-    Print("Compute-profit benchmark: %lld order lines over %d days (%s to %s), seed %llu\n",
+    Print("Compute-profit benchmark: %lld order lines over %d days (%s to %s), seed %llu, statement dates as %s\n",
           static_cast<long long>(options.Size.Orders), options.Size.Days, start.ToIsoDate().c_str(),
-          end.ToIsoDate().c_str(), static_cast<unsigned long long>(options.Size.Seed));
+          end.ToIsoDate().c_str(), static_cast<unsigned long long>(options.Size.Seed),
+          options.DateCells ? "date cells" : "texts");
 
+    std::vector<std::string> generatorArguments = {
+        generator.string(), workspace.string(), "--orders", std::to_string(options.Size.Orders), "--days",
+        std::to_string(options.Size.Days), "--end", end.ToIsoDate(), "--seed", std::to_string(options.Size.Seed)};
+    if (options.DateCells) generatorArguments.push_back("--date-cells");
     const ChildResult generated =
-        Run({generator.string(), workspace.string(), "--orders", std::to_string(options.Size.Orders), "--days",
-             std::to_string(options.Size.Days), "--end", end.ToIsoDate(), "--seed", std::to_string(options.Size.Seed)},
-            workspace, "", workspace / "generate.log");
+        Run(generatorArguments, workspace, "", workspace / "generate.log");
     if (!WIFEXITED(generated.Status) || WEXITSTATUS(generated.Status) != 0)
         Fail("generate_sample_data failed:\n" + ReadFile(workspace / "generate.log"));
     fs::copy_file(options.Program, workspace / "VendaroCalculator", fs::copy_options::overwrite_existing);
 
-    const Floor floor = ReadInputBytes({workspace / "Input", workspace / "Data"});
-    Print("  input: %d files, %.1f MB (generated in %.2f s)\n", floor.Files, Megabytes(floor.Bytes),
+    uint64_t inputBytes = 0;
+    int inputFiles = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(workspace / "Input"))
+        if (entry.is_regular_file()) inputBytes += entry.file_size(), ++inputFiles;
+    Print("  input: %d files, %.1f MB (generated in %.2f s)\n", inputFiles, Megabytes(inputBytes),
           Seconds(generated.Wall));
-    Print("  floor, reading the input bytes (page cache warm): %.3f s (%.0f MB/s)\n", Seconds(floor.Wall),
-          Megabytes(floor.Bytes) / std::max(Seconds(floor.Wall), 1e-9));
 
     // Menu option 1, the two dates, the key after "Done." and the menu's pause, then exit.
     const std::string script = "1\n" + start.ToIsoDate() + "\n" + end.ToIsoDate() + "\nkk3\nk";
@@ -206,7 +295,26 @@ int main(int argc, char** argv) {
     Print("  compute-profit run: %.3f s wall (user %.3f s, sys %.3f s), peak RSS %.1f MB%s\n", Seconds(run.Wall),
           Seconds(run.Usage.ru_utime), Seconds(run.Usage.ru_stime), run.Usage.ru_maxrss / 1024.0,
           completed ? "" : "  -- RUN DID NOT COMPLETE");
-    Print("  run / floor: %.0fx\n", Seconds(run.Wall) / std::max(Seconds(floor.Wall), 1e-9));
+    if (completed) {
+        const fs::path scratch = workspace / "floor";
+        fs::create_directories(scratch);
+        const FloorInputs inputs = FindFloorInputs(workspace, scratch);
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const Floor sequential = SequentialFloor(inputs, scratch);
+        const Floor parallel = ParallelFloor(inputs, scratch, cores);
+        const auto printFloor = [](const char* name, const Floor& floor) {
+            Print("  %s floor: %.3f s (inflating the statements %.3f s, reading the exports %.3f s, deflating the "
+                  "report at level 3 %.3f s)\n",
+                  name, Seconds(floor.Total()), Seconds(floor.Inflate), Seconds(floor.Read), Seconds(floor.Deflate));
+        };
+        printFloor("sequential (1 core; unzip -p, cat, gzip -3)", sequential);
+        printFloor(("parallel (" + std::to_string(cores) + " cores; xargs -P unzip -p, xargs -P cat, pigz -3)").c_str(),
+                   parallel);
+        Print("  run / sequential floor: %.2fx; run / parallel floor: %.2fx\n",
+              Seconds(run.Wall) / std::max(Seconds(sequential.Total()), 1e-9),
+              Seconds(run.Wall) / std::max(Seconds(parallel.Total()), 1e-9));
+        fs::remove_all(scratch);
+    }
 
     if (!completed) {
         std::cout << "The program's transcript ends with:\n"

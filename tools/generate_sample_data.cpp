@@ -4,6 +4,10 @@
 // the seller's price list with a price for every SKU and size.
 //
 //   generate_sample_data <folder> [--orders N] [--days D] [--end yyyy-MM-dd] [--seed S] [--unpriced K]
+//                        [--date-cells]
+//
+// Statements write their dates as "yyyy-MM-dd" texts; with --date-cells as date cells with a time
+// of day that differs from row to row, as the marketplace's statements do.
 //
 // The data depends only on the options: the same options give the same files (the end date
 // defaults to today, so pass --end for data that does not change from day to day). Orders are
@@ -29,6 +33,7 @@
 #include "sample/SampleCatalog.h"
 #include "sample/SampleOrder.h"
 #include "sample/SampleRandom.h"
+#include "sample/StatementBook.h"
 
 namespace {
 
@@ -44,11 +49,12 @@ struct Options {
     SampleSize Size{.Orders = 400, .Days = 60};
     DateTime End = DateTime::Now().Date();
     int Unpriced = 0;
+    bool DateCells = false;
 };
 
 const CommandLine Arguments("generate_sample_data",
                             "generate_sample_data <folder> [--orders N] [--days D] [--end yyyy-MM-dd] [--seed S] "
-                            "[--unpriced K]");
+                            "[--unpriced K] [--date-cells]");
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -59,6 +65,10 @@ Options ParseOptions(int argc, char** argv) {
             if (haveFolder) Arguments.Fail("more than one folder given");
             options.Folder = argument;
             haveFolder = true;
+            continue;
+        }
+        if (argument == "--date-cells") {
+            options.DateCells = true;
             continue;
         }
         if (i + 1 >= argc) Arguments.Fail(std::string("missing value for ") + argv[i]);
@@ -98,6 +108,10 @@ public:
         return DateTime::FromTotalMilliseconds(first_.TotalMilliseconds() + int64_t(day) * MillisecondsPerDay);
     }
     std::string Iso(int day) const { return Date(day).ToIsoDate(); }
+    // The day at `seconds` past midnight.
+    DateTime At(int day, int64_t seconds) const {
+        return DateTime::FromTotalMilliseconds(Date(day).TotalMilliseconds() + seconds % 86400 * 1000);
+    }
     // "dd-MM-yyyy", as the ads cost sheets write a deduction day.
     std::string DayFirst(int day) const {
         const DateTime date = Date(day);
@@ -274,14 +288,14 @@ private:
 
     // The payments made from `fromDay` to `toDay`, and the ads cost deducted on those days.
     void WriteStatement(const fs::path& path, int fromDay, int toDay) const {
-        Xlsx::Workbook book;
-        const uint32_t paymentRows = WritePayments(book.AddWorksheet("Order Payments"), fromDay, toDay);
-        WriteAdsCost(book.AddWorksheet("Ads Cost"), fromDay, toDay);
-        book.Save(path);
+        const std::unique_ptr<StatementBook> book = StatementBook::Make(path, options_.DateCells);
+        const uint32_t paymentRows = WritePayments(book->AddSheet("Order Payments"), fromDay, toDay);
+        WriteAdsCost(book->AddSheet("Ads Cost"), fromDay, toDay);
+        book->Save();
         Report(path, paymentRows);
     }
 
-    uint32_t WritePayments(Xlsx::Worksheet& sheet, int fromDay, int toDay) const {
+    uint32_t WritePayments(StatementSheet& sheet, int fromDay, int toDay) const {
         sheet.SetText(1, 1, "Payments to Date: " + calendar_.Iso(fromDay) + " to " + calendar_.Iso(toDay));
         const char* const headers[] = {"Sub Order No",    "Order Date",
                                        "Dispatch Date",   "Product Name",
@@ -306,8 +320,10 @@ private:
                 ++row;
                 const int64_t salePaise = order.Product->SellingPricePaise * order.Quantity;
                 sheet.SetText(row, 1, order.SubOrderNo);
-                sheet.SetText(row, 2, calendar_.Iso(order.Day));
-                sheet.SetText(row, 3, calendar_.Iso(std::min(order.Day + 1, calendar_.Days() - 1)));
+                // Times of day spread over the day, the same for a row wherever it is repeated.
+                const int64_t orderSecond = index * 7919;
+                sheet.SetDate(row, 2, calendar_.At(order.Day, orderSecond));
+                sheet.SetDate(row, 3, calendar_.At(std::min(order.Day + 1, calendar_.Days() - 1), orderSecond + 3607));
                 sheet.SetText(row, 4, order.Product->Name);
                 sheet.SetText(row, 5, order.Product->Sku);
                 if (!payment.LiveOrderStatus.empty()) sheet.SetText(row, 6, payment.LiveOrderStatus);
@@ -315,7 +331,7 @@ private:
                 sheet.SetNumber(row, 8, RupeesNumber(order.Product->SellingPricePaise));
                 sheet.SetNumber(row, 9, order.Quantity);
                 sheet.SetText(row, 10, "TXN" + std::to_string(index * 10 + static_cast<int64_t>(event)));
-                sheet.SetText(row, 11, calendar_.Iso(payment.Day));
+                sheet.SetDate(row, 11, calendar_.At(payment.Day, orderSecond + static_cast<int64_t>(event) * 4111));
                 sheet.SetNumber(row, 12, RupeesNumber(payment.SettlementPaise));
                 sheet.SetText(row, 13, index % 3 == 0 ? "Promotional" : "Non-Promotional");
                 sheet.SetNumber(row, 14, RupeesNumber(salePaise));
@@ -328,7 +344,7 @@ private:
         return row - 3;
     }
 
-    void WriteAdsCost(Xlsx::Worksheet& sheet, int fromDay, int toDay) const {
+    void WriteAdsCost(StatementSheet& sheet, int fromDay, int toDay) const {
         sheet.SetText(1, 1, "Ads Cost");
         sheet.SetText(2, 1, "Campaign ID");
         sheet.SetText(2, 2, "Ad Type");

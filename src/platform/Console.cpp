@@ -17,3 +17,8 @@ Console& Console::Current() {
 void Console::SetCurrent(Console* console) { installed = console; }
 
 void Console::SetCurrentForThread(Console* console) { installedForThread = console; }
+
+ProgressLine& Console::Progress() {
+    static ProgressLine none;
+    return none;
+}

@@ -1,11 +1,14 @@
 #pragma once
 // The console the menu and every operation talk through. On a terminal, key waits read one key in
-// raw mode (the terminal is restored on every exit path) and clearing sends the ANSI sequence.
-// On pipes, a key wait reads one character (one UTF-8 code point) and echoes it, and clearing
-// prints nothing. End of input at a key wait or a date question ends the program (status 0).
+// raw mode (the terminal is restored on every exit path), clearing sends the ANSI sequence and
+// long steps show a live status line. On pipes, a key wait reads one character (one UTF-8 code
+// point) and echoes it, and clearing and the status line print nothing. End of input at a key
+// wait or a date question ends the program (status 0).
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/ProgressLine.h"
 
 class Console {
 public:
@@ -32,4 +35,6 @@ public:
     // Ends the program with exit status 0 after flushing output (end of input where an answer
     // is required).
     [[noreturn]] virtual void EndProgram() = 0;
+    // The status line of long steps; it shows nothing unless standard output is a terminal.
+    virtual ProgressLine& Progress();
 };

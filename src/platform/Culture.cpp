@@ -106,6 +106,27 @@ std::string Group(const std::string& digits, const std::vector<int>& sizes, cons
 
 }  // namespace
 
+struct Culture::DateFormats {
+    DateFormats();
+    // A copy with clones of the prototype's formatters and no recent texts.
+    explicit DateFormats(const DateFormats& prototype);
+    ~DateFormats();
+
+    // Short date + " " + long time, for date cells.
+    std::unique_ptr<icu::SimpleDateFormat> CellFormat;
+    // The culture's own forms, parsed strictly: short date alone, with long time, with short time.
+    std::vector<std::unique_ptr<icu::SimpleDateFormat>> StrictFormats;
+
+    // The date cells of a sheet repeat a few dates thousands of times, and formatting one through ICU
+    // costs more than reading the rest of its row: recent results by value.
+    struct FormattedDate {
+        bool Filled = false;
+        int64_t Milliseconds = 0;
+        std::string Text;
+    };
+    std::array<FormattedDate, 64> RecentDates;
+};
+
 struct Culture::Impl {
     std::string Name;
     bool Invariant = false;
@@ -121,23 +142,39 @@ struct Culture::Impl {
     std::string ShortDate = "MM/dd/yyyy", LongTime = "HH:mm:ss", ShortTime = "HH:mm";
     std::string DateSeparator = "/", TimeSeparator = ":", AM = "AM", PM = "PM";
     std::unique_ptr<CultureDateParser> DateParser;
-    // Short date + " " + long time, for date cells.
-    std::unique_ptr<icu::SimpleDateFormat> CellFormat;
-    // The culture's own forms, parsed strictly: short date alone, with long time, with short time.
-    std::vector<std::unique_ptr<icu::SimpleDateFormat>> StrictFormats;
+    // The date formats, as DateFormats builds them.
+    DateFormats Formats;
     std::unique_ptr<icu::Collator> Collator;
-    // ICU's formatters keep working state; one call at a time.
-    mutable std::mutex FormatMutex;
+    // ICU's currency formatter keeps working state; one call at a time.
+    mutable std::mutex CurrencyMutex;
 
-    // The date cells of a sheet repeat a few dates thousands of times, and formatting one through ICU
-    // costs more than reading the rest of its row: recent results by value, guarded by FormatMutex.
-    struct FormattedDate {
-        bool Filled = false;
-        int64_t Milliseconds = 0;
-        std::string Text;
-    };
-    mutable std::array<FormattedDate, 64> RecentDates;
+    // The calling thread's own copy of the date formats. ICU's formatters keep working state, and
+    // sheets are read on several threads with a date in nearly every row: a copy per thread spares
+    // them a lock per cell. The copies are clones of the same formatters, so they write the same text.
+    DateFormats& ThreadDateFormats() const;
 };
+
+Culture::DateFormats::DateFormats() = default;
+Culture::DateFormats::~DateFormats() = default;
+
+Culture::DateFormats::DateFormats(const DateFormats& prototype) {
+    if (prototype.CellFormat) CellFormat.reset(prototype.CellFormat->clone());
+    for (const auto& format : prototype.StrictFormats) StrictFormats.emplace_back(format->clone());
+}
+
+Culture::DateFormats& Culture::Impl::ThreadDateFormats() const {
+    // Cultures live as long as the program, so their addresses name them for good; a thread rarely
+    // uses more than one, so the last one asked for is kept at hand.
+    thread_local const Impl* lastCulture = nullptr;
+    thread_local DateFormats* lastFormats = nullptr;
+    if (lastCulture == this) return *lastFormats;
+    thread_local std::map<const Impl*, std::unique_ptr<DateFormats>> formatsOfCulture;
+    std::unique_ptr<DateFormats>& formats = formatsOfCulture[this];
+    if (!formats) formats = std::make_unique<DateFormats>(Formats);
+    lastCulture = this;
+    lastFormats = formats.get();
+    return *formats;
+}
 
 namespace {
 
@@ -216,10 +253,10 @@ std::unique_ptr<Culture::Impl> BuildImpl(const std::string& name) {
         CultureDateParser::OrderOf(impl->ShortDate), impl->DateSeparator, impl->TimeSeparator,
         impl->Symbols.DecimalSeparator, impl->AM, impl->PM});
 
-    impl->CellFormat = MakeDateFormat(impl->ShortDate + " " + impl->LongTime, impl->Locale, false);
+    impl->Formats.CellFormat = MakeDateFormat(impl->ShortDate + " " + impl->LongTime, impl->Locale, false);
     for (const std::string& time : {std::string(), " " + impl->LongTime, " " + impl->ShortTime})
         if (auto format = MakeDateFormat(impl->ShortDate + time, impl->Locale, true))
-            impl->StrictFormats.push_back(std::move(format));
+            impl->Formats.StrictFormats.push_back(std::move(format));
 
     UErrorCode status = U_ZERO_ERROR;
     impl->Collator.reset(icu::Collator::createInstance(impl->Invariant ? icu::Locale::getRoot() : impl->Locale, status));
@@ -319,7 +356,7 @@ std::string Culture::FormatCurrency(const Decimal& value) const {
     std::string plain = value.ToPlainString();
     icu::UnicodeString text;
     UErrorCode status = U_ZERO_ERROR;
-    std::lock_guard lock(impl_->FormatMutex);
+    std::lock_guard lock(impl_->CurrencyMutex);
     impl_->CurrencyFormat->format(icu::StringPiece(plain), text, nullptr, status);
     return ToUtf8(text);
 }
@@ -328,11 +365,11 @@ std::string Culture::FormatDateTime(const DateTime& value) const {
     const int64_t milliseconds = value.TotalMilliseconds();
     // Fibonacci hashing spreads whole days and times of day alike over the slots.
     const size_t slot = static_cast<size_t>((static_cast<uint64_t>(milliseconds) * 0x9E3779B97F4A7C15ull) >> 58);
-    std::lock_guard lock(impl_->FormatMutex);
-    Impl::FormattedDate& recent = impl_->RecentDates[slot];
+    DateFormats& formats = impl_->ThreadDateFormats();
+    DateFormats::FormattedDate& recent = formats.RecentDates[slot];
     if (!recent.Filled || recent.Milliseconds != milliseconds) {
         icu::UnicodeString text;
-        impl_->CellFormat->format(static_cast<UDate>(milliseconds - UnixEpochMilliseconds), text);
+        formats.CellFormat->format(static_cast<UDate>(milliseconds - UnixEpochMilliseconds), text);
         recent.Text = Text::ReplaceNoBreakSpaces(ToUtf8(text));
         recent.Milliseconds = milliseconds;
         recent.Filled = true;
@@ -381,8 +418,7 @@ std::optional<DateTime> Culture::ParseDateTime(std::string_view text) const {
     if (auto parsed = impl_->DateParser->Parse(prepared)) return parsed;
 
     icu::UnicodeString unicode = FromUtf8(prepared);
-    std::lock_guard lock(impl_->FormatMutex);
-    for (const auto& format : impl_->StrictFormats) {
+    for (const auto& format : impl_->ThreadDateFormats().StrictFormats) {
         icu::Calendar* calendar = const_cast<icu::Calendar*>(format->getCalendar());
         calendar->clear();
         icu::ParsePosition position(0);

@@ -75,6 +75,8 @@ public:
     std::string ToLower(std::string_view text) const;
 
     struct Impl;
+    // ICU's date formatters of a culture and the recently formatted date texts (defined in Culture.cpp).
+    struct DateFormats;
 private:
     explicit Culture(std::unique_ptr<Impl> impl);
     // The culture of a locale name, built once and kept for the life of the program.

@@ -27,3 +27,5 @@ void ScriptedConsole::WaitForKey() {
 }
 
 void ScriptedConsole::EndProgram() { throw ProgramEnded{}; }
+
+ProgressLine& ScriptedConsole::Progress() { return progress_ != nullptr ? *progress_ : Console::Progress(); }

@@ -24,7 +24,12 @@ public:
     std::optional<std::string> ReadLine() override;
     void WaitForKey() override;
     [[noreturn]] void EndProgram() override;
+    // The line given to ReportProgressTo, else one that shows nothing.
+    ProgressLine& Progress() override;
 
+    // Passes the progress of whatever runs on this console to `progress` (a worker thread's reads
+    // count on the line of the console that shows them).
+    void ReportProgressTo(ProgressLine& progress) { progress_ = &progress; }
     // Everything written so far, key echoes included.
     const std::string& Output() const { return output_; }
 
@@ -34,4 +39,5 @@ private:
     ConsoleInput input_;
     std::string clearMarker_;
     std::string output_;
+    ProgressLine* progress_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -83,6 +84,19 @@ private:
     bool active_ = false;
 };
 
+// The status line goes straight to the terminal, past the stream's line buffering.
+TerminalProgressLine::Terminal StandardOutputTerminal() {
+    return {[](std::string_view bytes) {
+                std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+                std::fflush(stdout);
+            },
+            [] {
+                winsize size{};
+                return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? static_cast<size_t>(size.ws_col) : size_t{0};
+            },
+            [] { return TerminalProgressLine::Clock::now(); }};
+}
+
 bool IsControlKey(std::string_view key) {
     unsigned char first = static_cast<unsigned char>(key[0]);
     return key.size() == 1 && (first < 0x20 || first == 0x7F);
@@ -96,21 +110,32 @@ StdConsole::StdConsole()
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {
     // A reader that went away must not end the program with a signal (the exit status is always 0).
     std::signal(SIGPIPE, SIG_IGN);
+    if (outputIsTerminal_) terminalProgress_ = std::make_unique<TerminalProgressLine>(StandardOutputTerminal());
 }
 
 void StdConsole::Clear() {
-    if (outputIsTerminal_) Write("\x1b[H\x1b[2J\x1b[3J");
+    if (!outputIsTerminal_) return;
+    // Cursor home and erase the display; erasing the scrollback too ("\x1b[3J") would lose the
+    // readers' warnings for good.
+    Write("\x1b[H\x1b[2J");
+    terminalProgress_->SetCursorAtLineStart(true);
 }
 
 void StdConsole::Write(std::string_view text) {
     // An empty view may carry a null pointer, which fwrite must not be given.
     if (text.empty()) return;
+    if (terminalProgress_) terminalProgress_->Erase();
     std::fwrite(text.data(), 1, text.size(), stdout);
+    if (terminalProgress_) terminalProgress_->SetCursorAtLineStart(text.back() == '\n');
 }
 
 std::optional<std::string> StdConsole::ReadLine() {
+    if (terminalProgress_) terminalProgress_->End();
     std::fflush(stdout);
-    return input_.ReadLine();
+    std::optional<std::string> line = input_.ReadLine();
+    // A terminal echoes the line and its Enter.
+    if (terminalProgress_ && inputIsTerminal_ && line) terminalProgress_->SetCursorAtLineStart(true);
+    return line;
 }
 
 std::optional<std::string> StdConsole::ReadTerminalKey() {
@@ -122,6 +147,7 @@ std::optional<std::string> StdConsole::ReadTerminalKey() {
 }
 
 void StdConsole::WaitForKey() {
+    if (terminalProgress_) terminalProgress_->End();
     std::fflush(stdout);
     std::optional<std::string> key = inputIsTerminal_ ? ReadTerminalKey() : input_.ReadCodePoint();
     if (!key) EndProgram();
@@ -132,6 +158,9 @@ void StdConsole::WaitForKey() {
 }
 
 void StdConsole::EndProgram() {
+    if (terminalProgress_) terminalProgress_->End();
     std::fflush(stdout);
     std::exit(0);
 }
+
+ProgressLine& StdConsole::Progress() { return terminalProgress_ ? *terminalProgress_ : Console::Progress(); }

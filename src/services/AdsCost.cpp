@@ -48,7 +48,10 @@ void ProfitCalculationService::ProcessAdsCostData(const std::string& paymentsFol
     Console& console = Console::Current();
     adsTotal_ = Decimal();
     std::vector<AdsCostRow> rows;
-    for (const FileSystem::FileEntry& file : FileSystem::ListFiles(paymentsFolder, ".xlsx")) {
+    const std::vector<FileSystem::FileEntry> files = FileSystem::ListFiles(paymentsFolder, ".xlsx");
+    ProgressLine& progress = console.Progress();
+    progress.BeginFiles("Reading ads cost sheets", files);
+    for (const FileSystem::FileEntry& file : files) {
         // One unreadable statement must not cost the ads of the others.
         try {
             console.WriteLine("Processing Ads Cost data from: " + file.Name);
@@ -57,7 +60,9 @@ void ProfitCalculationService::ProcessAdsCostData(const std::string& paymentsFol
         } catch (const std::exception& error) {
             console.WriteLine("Warning: Could not process Ads Cost sheet in " + file.Name + ": " + error.what());
         }
+        progress.FileDone();
     }
+    progress.End();
     const AdsCostTotal total = SumAdsCost(rows, startDate, endDate);
     adsTotal_ = total.Total;
     console.WriteLine("Total distinct Ads Cost records: " + std::to_string(total.DistinctRecords));

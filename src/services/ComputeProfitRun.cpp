@@ -13,6 +13,7 @@
 #include "services/ParallelFileReads.h"
 #include "services/ProfitCalculationService.h"
 #include "services/StatusSummary.h"
+#include "services/SubOrderKeys.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ std::optional<DateTime> ParseIsoDate(std::string_view text) {
         if (text[i] < '0' || text[i] > '9') return std::nullopt;
     auto number = [&](size_t from, size_t length) { return std::stoi(std::string(text.substr(from, length))); };
     return DateTime::FromParts(number(0, 4), number(5, 2), number(8, 2));
+}
+
+// Empties a list and gives its memory back (assigning an empty list would keep the capacity).
+template <typename T>
+void FreeVector(std::vector<T>& list) {
+    std::vector<T>().swap(list);
 }
 
 // Stops the run: the message, then one key press.
@@ -123,6 +130,8 @@ DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
 
 void ProfitCalculationService::ComputeProfit() {
     Console& console = Console::Current();
+    // Each step's status line is erased by the next line written and replaced by the next step.
+    ProgressLine& progress = console.Progress();
     console.Clear();
     console.WriteLine("=== Compute Profit ===");
 
@@ -138,42 +147,56 @@ void ProfitCalculationService::ComputeProfit() {
     if (!files) return;
 
     std::vector<CsvOrderRow> orderRows = ReadFilesInParallel<CsvOrderRow>(
-        files->Orders, "Reading CSV file: ", [this](const std::string& path) { return reader_.ReadOrdersCsv(path); });
-    std::vector<PaymentRow> paymentRows =
-        ReadFilesInParallel<PaymentRow>(files->Payments, "Reading XLSX file: ", [this](const std::string& path) {
-            return reader_.ReadOrderPaymentsXlsx(path);
-        });
+        files->Orders, "Reading CSV file: ", "Reading orders exports",
+        [this](const std::string& path) { return reader_.ReadOrdersCsv(path); });
+    std::vector<PaymentRow> paymentRows = ReadFilesInParallel<PaymentRow>(
+        files->Payments, "Reading XLSX file: ", "Reading payment statements",
+        [this](const std::string& path) { return reader_.ReadOrderPaymentsXlsx(path); });
     // Each list read is handed on to the step that consumes it, so that a year of rows is held
-    // once rather than copied from step to step.
+    // once rather than copied from step to step. Every sub-order number is normalised once, into
+    // an id that the steps below match on.
+    SubOrderKeys keys;
+    std::vector<uint32_t> paymentIds = keys.IdsOf(paymentRows);
     const size_t paymentRowCount = paymentRows.size();
-    std::vector<PaymentRow> uniquePayments = RemoveDuplicatePaymentRows(std::move(paymentRows));
+    progress.Begin("Removing duplicate payment records");
+    std::vector<PaymentRow> uniquePayments = RemoveDuplicatePaymentRows(std::move(paymentRows), paymentIds);
     const size_t uniquePaymentCount = uniquePayments.size();
     console.WriteLine("Removed " + std::to_string(paymentRowCount - uniquePaymentCount) +
                       " duplicate payment records");
 
     const size_t orderRowCount = orderRows.size();
-    OrderLines lines = MakeOrderLines(std::move(orderRows), startDate, endDate, parser_);
-    LinkedPayments payments = LinkPayments(lines.Lines, std::move(uniquePayments), parser_);
+    progress.Begin("Selecting the order lines and payments of the date range");
+    OrderLines lines = MakeOrderLines(std::move(orderRows), startDate, endDate, keys);
+    LinkedPayments payments = LinkPayments(lines, std::move(uniquePayments), paymentIds, keys);
+    FreeVector(paymentIds);
     console.WriteLine("Filtered CSV rows: " + std::to_string(lines.Lines.size()) + " (from " +
                       std::to_string(orderRowCount) + " total)");
     console.WriteLine("Filtered XLSX rows: " + std::to_string(payments.LinkedRows.size()) + " (from " +
                       std::to_string(uniquePaymentCount) + " total)");
     console.WriteLine("RTO_LOCKED records identified: " + std::to_string(lines.RtoLockedLines.size()));
     console.WriteLine("Affiliate Fee records identified: " + std::to_string(payments.AffiliateFeeRows.size()));
-    const std::vector<MissingOrderData> missingOrders = FindMissingOrders(lines.Lines, payments.LinkedRows, parser_);
+    progress.Begin("Finding orders without payment");
+    const std::vector<MissingOrderData> missingOrders = FindMissingOrders(lines, payments, keys);
     console.WriteLine("Order IDs in CSV but not in XLSX: " + std::to_string(missingOrders.size()));
 
-    std::vector<MergedRow> rows = JoinOrdersWithPayments(lines.Lines, payments.LinkedRows, parser_);
+    progress.Begin("Joining orders with payments");
+    std::vector<MergedRow> rows = JoinOrdersWithPayments(
+        lines, payments, keys, lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
     console.WriteLine("Total Linked Unique Orders: " + std::to_string(rows.size()) + " found from both the files.");
-    lines.Lines = {};  // joined; the RTO_LOCKED lines and affiliate fees are still to come
-    payments.LinkedRows = {};
+    // Joined; the RTO_LOCKED lines and affiliate fees are still to come.
+    FreeVector(lines.Lines);
+    FreeVector(lines.LineIds);
+    FreeVector(payments.LinkedRows);
+    FreeVector(payments.LinkedIds);
+    keys = SubOrderKeys();
 
+    progress.BeginRows("Reading the price list", 0);
     const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()), parser_);
     const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, prices, parser_);
     if (!missingPrices.empty()) return StopForMissingPrices(missingPrices);
 
+    progress.Begin("Computing the profit of every order line");
     for (MergedRow& row : rows) CompleteLinkedRow(row, prices, parser_);
-    rows.reserve(rows.size() + lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
     for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, prices, parser_));
     for (const PaymentRow& fee : payments.AffiliateFeeRows) rows.push_back(MakeAffiliateFeeRow(fee));
 

@@ -21,6 +21,7 @@ bool HeaderedSheetReader::Read(const WorkbookReader& workbook, size_t sheet, con
             headersRead = true;
         }
         if (usedRows < layout.FirstDataRow) return;
+        Console::Current().Progress().RowDone();
         try {
             onDataRow(row);
         } catch (const std::exception& error) {

@@ -1,8 +1,7 @@
 #include "services/OrderLines.h"
 
+#include <algorithm>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "platform/Text.h"
 
@@ -16,32 +15,49 @@ bool TrimmedEquals(const std::optional<std::string>& text, std::string_view word
 struct SubOrderGroup {
     CsvOrderRow* Earliest;
     CsvOrderRow* Latest;
+    uint32_t Id;
 };
+
+// True at each of the ids, false at every other id of `keys`.
+std::vector<bool> Marked(const std::vector<uint32_t>& ids, const SubOrderKeys& keys) {
+    std::vector<bool> marked(keys.Count(), false);
+    for (uint32_t id : ids) marked[id] = true;
+    return marked;
+}
 
 }  // namespace
 
 OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& startDate,
-                          const DateTime& endDate, const DataParsingService& parser) {
+                          const DateTime& endDate, SubOrderKeys& keys) {
+    constexpr uint32_t NoGroup = UINT32_MAX;
     const DateTime first = startDate.Date();
     const DateTime last = endDate.Date();
     std::vector<SubOrderGroup> groups;
-    std::unordered_map<std::string, size_t> groupOfKey;
-    groupOfKey.reserve(orderRows.size());
+    std::vector<uint32_t> groupOfId(keys.Count(), NoGroup);
     for (CsvOrderRow& row : orderRows) {
         if (!row.OrderDate) continue;
         const DateTime day = row.OrderDate->Date();
         if (day < first || day > last) continue;
-        auto [it, added] = groupOfKey.emplace(parser.NormalizeKey(row.SubOrderNo), groups.size());
-        if (added) {
-            groups.push_back({&row, &row});
+        const uint32_t id = keys.IdOf(row.SubOrderNo);
+        if (id >= groupOfId.size()) groupOfId.resize(std::max<size_t>(id + 1, groupOfId.size() * 2), NoGroup);
+        if (groupOfId[id] == NoGroup) {
+            groupOfId[id] = static_cast<uint32_t>(groups.size());
+            groups.push_back({&row, &row, id});
             continue;
         }
-        SubOrderGroup& group = groups[it->second];
+        SubOrderGroup& group = groups[groupOfId[id]];
         if (*row.OrderDate < *group.Earliest->OrderDate) group.Earliest = &row;
         if (*row.OrderDate > *group.Latest->OrderDate) group.Latest = &row;
     }
 
+    // Counted first, so that each list is made at its final size.
+    const auto isRtoLocked = [](const CsvOrderRow& row) { return TrimmedEquals(row.ReasonForCreditEntry, "RTO_LOCKED"); };
+    const size_t rtoLocked = static_cast<size_t>(
+        std::count_if(groups.begin(), groups.end(), [&](const SubOrderGroup& group) { return isRtoLocked(*group.Latest); }));
     OrderLines result;
+    result.Lines.reserve(groups.size() - rtoLocked);
+    result.LineIds.reserve(groups.size() - rtoLocked);
+    result.RtoLockedLines.reserve(rtoLocked);
     for (const SubOrderGroup& group : groups) {
         // The earliest row may be the latest one: its fields are taken before that row is moved.
         std::optional<std::string> subOrderNo = group.Earliest->SubOrderNo;
@@ -49,26 +65,35 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
         CsvOrderRow line = std::move(*group.Latest);
         line.SubOrderNo = std::move(subOrderNo);
         line.OrderDate = orderDate;
-        if (TrimmedEquals(line.ReasonForCreditEntry, "RTO_LOCKED"))
+        if (isRtoLocked(line)) {
             result.RtoLockedLines.push_back(std::move(line));
-        else
+        } else {
             result.Lines.push_back(std::move(line));
+            result.LineIds.push_back(group.Id);
+        }
     }
     return result;
 }
 
-LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, std::vector<PaymentRow> paymentRows,
-                            const DataParsingService& parser) {
-    std::unordered_set<std::string> orderKeys;
-    orderKeys.reserve(orderLines.size());
-    for (const CsvOrderRow& line : orderLines) orderKeys.insert(parser.NormalizeKey(line.SubOrderNo));
+LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> paymentRows,
+                            const std::vector<uint32_t>& paymentIds, const SubOrderKeys& keys) {
+    const std::vector<bool> isOrderLine = Marked(lines.LineIds, keys);
 
     LinkedPayments result;
+    // At most one linked row per matched row (fewer where a whole row is an affiliate fee).
+    const size_t matched = static_cast<size_t>(
+        std::count_if(paymentIds.begin(), paymentIds.end(), [&](uint32_t id) { return isOrderLine[id]; }));
+    result.LinkedRows.reserve(matched);
+    result.LinkedIds.reserve(matched);
     std::vector<PaymentRow> remainderRows;
-    for (PaymentRow& row : paymentRows) {
-        if (!orderKeys.contains(parser.NormalizeKey(row.SubOrderNo))) continue;
+    std::vector<uint32_t> remainderIds;
+    for (size_t i = 0; i < paymentRows.size(); ++i) {
+        PaymentRow& row = paymentRows[i];
+        const uint32_t id = paymentIds[i];
+        if (!isOrderLine[id]) continue;
         if (!TrimmedEquals(row.RecoveryReason, "Affiliate Fee")) {
             result.LinkedRows.push_back(std::move(row));
+            result.LinkedIds.push_back(id);
             continue;
         }
         if (!row.Recovery || !row.FinalSettlementAmount || *row.Recovery == *row.FinalSettlementAmount) {
@@ -86,26 +111,24 @@ LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, std::vec
         remainder.FinalSettlementAmount = *row.FinalSettlementAmount - *row.Recovery;
         result.AffiliateFeeRows.push_back(std::move(fee));
         remainderRows.push_back(std::move(remainder));
+        remainderIds.push_back(id);
     }
     for (PaymentRow& row : remainderRows) result.LinkedRows.push_back(std::move(row));
+    result.LinkedIds.insert(result.LinkedIds.end(), remainderIds.begin(), remainderIds.end());
     return result;
 }
 
-std::vector<MissingOrderData> FindMissingOrders(const std::vector<CsvOrderRow>& orderLines,
-                                                const std::vector<PaymentRow>& linkedRows,
-                                                const DataParsingService& parser) {
-    std::unordered_set<std::string> paidKeys;
-    paidKeys.reserve(linkedRows.size());
-    for (const PaymentRow& row : linkedRows) paidKeys.insert(parser.NormalizeKey(row.SubOrderNo));
-
+std::vector<MissingOrderData> FindMissingOrders(const OrderLines& lines, const LinkedPayments& payments,
+                                                const SubOrderKeys& keys) {
+    const std::vector<bool> isPaid = Marked(payments.LinkedIds, keys);
     std::vector<MissingOrderData> missing;
-    for (const CsvOrderRow& line : orderLines) {
+    for (size_t i = 0; i < lines.Lines.size(); ++i) {
         // Deliberately untrimmed: only an exact "Cancelled" marks an order that will never be paid.
-        const auto& reason = line.ReasonForCreditEntry;
+        const auto& reason = lines.Lines[i].ReasonForCreditEntry;
         if (reason && Text::EqualsAsciiCaseBlind(*reason, "Cancelled")) continue;
-        std::string orderId = parser.NormalizeKey(line.SubOrderNo);
-        if (paidKeys.contains(orderId)) continue;
-        missing.push_back({std::move(orderId), reason});
+        const uint32_t id = lines.LineIds[i];
+        if (isPaid[id]) continue;
+        missing.push_back({keys.Text(id), reason});
     }
     return missing;
 }

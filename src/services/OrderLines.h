@@ -8,11 +8,13 @@
 #include "models/MissingOrderData.h"
 #include "models/PaymentRow.h"
 #include "platform/DateTime.h"
-#include "services/DataParsingService.h"
+#include "services/SubOrderKeys.h"
 
 // The order lines of a date range, one per normalised sub-order, in first-occurrence order.
 struct OrderLines {
     std::vector<CsvOrderRow> Lines;
+    // The sub-order id of each of Lines, side by side.
+    std::vector<uint32_t> LineIds;
     std::vector<CsvOrderRow> RtoLockedLines;
 };
 
@@ -20,21 +22,23 @@ struct OrderLines {
 struct LinkedPayments {
     // Matched rows without affiliate fees, followed by what remains of split affiliate payments.
     std::vector<PaymentRow> LinkedRows;
+    // The sub-order id of each of LinkedRows, side by side.
+    std::vector<uint32_t> LinkedIds;
     std::vector<PaymentRow> AffiliateFeeRows;
 };
 
 // Keeps the rows dated within [startDate, endDate] (date part only) and makes one line per
 // sub-order: number and date of its earliest row, the other fields of its latest row. Takes the
-// rows so that each line is moved out of its latest row.
+// rows so that each line is moved out of its latest row. The sub-orders get their ids from `keys`.
 OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& startDate,
-                          const DateTime& endDate, const DataParsingService& parser);
+                          const DateTime& endDate, SubOrderKeys& keys);
 
-// Selects the payment rows of the order lines and splits their affiliate fees off. Takes the rows
-// so that the selected ones are moved, not copied.
-LinkedPayments LinkPayments(const std::vector<CsvOrderRow>& orderLines, std::vector<PaymentRow> paymentRows,
-                            const DataParsingService& parser);
+// Selects the payment rows of the order lines and splits their affiliate fees off; `paymentIds`
+// holds the sub-order id of each payment row, from the same `keys`. Takes the rows so that the
+// selected ones are moved, not copied.
+LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> paymentRows,
+                            const std::vector<uint32_t>& paymentIds, const SubOrderKeys& keys);
 
 // The order lines, except plain "Cancelled" ones, that no linked payment row belongs to.
-std::vector<MissingOrderData> FindMissingOrders(const std::vector<CsvOrderRow>& orderLines,
-                                                const std::vector<PaymentRow>& linkedRows,
-                                                const DataParsingService& parser);
+std::vector<MissingOrderData> FindMissingOrders(const OrderLines& lines, const LinkedPayments& payments,
+                                                const SubOrderKeys& keys);

@@ -1,7 +1,6 @@
 #include "services/OrderMerge.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/Text.h"
@@ -28,7 +27,8 @@ MergedRow FromOrderLine(const CsvOrderRow& line) {
     return row;
 }
 
-MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*> payments) {
+// `payments` is reordered, latest payment first.
+MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*>& payments) {
     MergedRow row = FromOrderLine(line);
 
     Decimal claims, settlement, recovery;
@@ -65,19 +65,32 @@ bool Equals(const std::optional<std::string>& text, std::string_view word) {
 
 }  // namespace
 
-std::vector<MergedRow> JoinOrdersWithPayments(const std::vector<CsvOrderRow>& orderLines,
-                                              const std::vector<PaymentRow>& linkedRows,
-                                              const DataParsingService& parser) {
-    std::unordered_map<std::string, std::vector<const PaymentRow*>> paymentsOfKey;
-    paymentsOfKey.reserve(linkedRows.size());
-    for (const PaymentRow& payment : linkedRows) paymentsOfKey[parser.NormalizeKey(payment.SubOrderNo)].push_back(&payment);
+std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const LinkedPayments& payments,
+                                              const SubOrderKeys& keys, size_t rowsToFollow) {
+    // The payments grouped by sub-order id, each group in link order: group i is
+    // paymentsById[firstOfId[i], firstOfId[i + 1]).
+    std::vector<uint32_t> firstOfId(size_t{keys.Count()} + 1, 0);
+    for (uint32_t id : payments.LinkedIds) ++firstOfId[id + 1];
+    for (size_t id = 1; id < firstOfId.size(); ++id) firstOfId[id] += firstOfId[id - 1];
+    std::vector<const PaymentRow*> paymentsById(payments.LinkedRows.size());
+    {
+        std::vector<uint32_t> next(firstOfId.begin(), firstOfId.end() - 1);
+        for (size_t i = 0; i < payments.LinkedRows.size(); ++i)
+            paymentsById[next[payments.LinkedIds[i]]++] = &payments.LinkedRows[i];
+    }
+    const auto paid = [&](uint32_t id) { return firstOfId[id + 1] > firstOfId[id]; };
 
+    // Counted first, so that the list is made at its final size.
+    size_t joined = 0;
+    for (uint32_t id : lines.LineIds) joined += paid(id) ? 1 : 0;
     std::vector<MergedRow> rows;
-    rows.reserve(orderLines.size());  // at most one row per line; spares the copies of growing
-    for (const CsvOrderRow& line : orderLines) {
-        auto it = paymentsOfKey.find(parser.NormalizeKey(line.SubOrderNo));
-        if (it == paymentsOfKey.end()) continue;
-        rows.push_back(MergeGroup(line, it->second));
+    rows.reserve(joined + rowsToFollow);
+    std::vector<const PaymentRow*> group;  // one buffer for every line's payments
+    for (size_t i = 0; i < lines.Lines.size(); ++i) {
+        const uint32_t id = lines.LineIds[i];
+        if (!paid(id)) continue;
+        group.assign(paymentsById.begin() + firstOfId[id], paymentsById.begin() + firstOfId[id + 1]);
+        rows.push_back(MergeGroup(lines.Lines[i], group));
     }
     return rows;
 }

@@ -9,13 +9,14 @@
 #include "models/PaymentRow.h"
 #include "models/ProductPriceRow.h"
 #include "services/DataParsingService.h"
+#include "services/OrderLines.h"
 #include "services/PriceMap.h"
 
 // One row per order line that has linked payment rows, in order-line order. Amounts and
 // quantities are summed over the payments; dates, SKU and status come from the latest payment.
-std::vector<MergedRow> JoinOrdersWithPayments(const std::vector<CsvOrderRow>& orderLines,
-                                              const std::vector<PaymentRow>& linkedRows,
-                                              const DataParsingService& parser);
+// The list has room for `rowsToFollow` more rows, which the caller appends without regrowing it.
+std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const LinkedPayments& payments,
+                                              const SubOrderKeys& keys, size_t rowsToFollow);
 
 // Price key to price; rows with a blank SKU are left out and the first row of a key wins.
 PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsingService& parser);

@@ -67,6 +67,7 @@ std::vector<CsvOrderRow> FileReaderService::ReadOrdersCsv(const std::string& pat
 
     std::vector<CsvOrderRow> rows;
     while (csv.Read()) {
+        Console::Current().Progress().RowDone();
         const std::vector<std::string>& fields = csv.Fields();
         try {
             CsvOrderRow row;

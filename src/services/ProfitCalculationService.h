@@ -1,6 +1,7 @@
 #pragma once
 // The two menu operations: the compute-profit run and the price list update, with the steps they
 // are made of and the price list writers.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     // The rows without repeats (first occurrence kept), in input order. Takes the rows so that a
     // year of statements is compacted in place rather than copied.
     std::vector<PaymentRow> RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows) const;
+    // The same, with `ids` (the sub-order id of each row, from one SubOrderKeys) standing for the
+    // normalised sub-order numbers and kept side by side with the rows kept.
+    std::vector<PaymentRow> RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows, std::vector<uint32_t>& ids) const;
 
     // Totals the ads cost of every statement in `paymentsFolder` for the date range into AdsTotal.
     void ProcessAdsCostData(const std::string& paymentsFolder, const DateTime& startDate, const DateTime& endDate);

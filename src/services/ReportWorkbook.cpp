@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Console.h"
 #include "platform/Error.h"
 #include "platform/xlsx/Workbook.h"
 #include "services/DetailedDataSheet.h"
@@ -23,6 +24,11 @@ void RequireFitsSheet(const char* sheetName, std::size_t linesBelowHeader) {
                             std::to_string(capacity) + ".");
 }
 
+// Shows the sheet being written on the status line, with the rows it will have when known (0: not).
+void ShowSheet(const char* sheetName, std::size_t rows) {
+    Console::Current().Progress().BeginRows("Writing the report, sheet \"" + std::string(sheetName) + "\"", rows);
+}
+
 }  // namespace
 
 void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
@@ -36,11 +42,18 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
 
     // The workbook's temporary files go with it on every path out of here.
     Xlsx::Workbook book;
+    ShowSheet("Summary", 0);
     SummarySheet::Add(book, groups, totalSettlement, totalProductCost, totalProfit);
+    ShowSheet("Detailed Data", rows.size() + 1);
     Xlsx::PivotCache& detailCache = DetailedDataSheet::Add(book, rows);
+    ShowSheet("Missing Orders", missingOrders.size() + 1);
     MissingOrdersSheet::Add(book, missingOrders);
+    ShowSheet("Pivot Table", 0);
     OrderPivotSheet::Add(book, detailCache);
+    ShowSheet("SKU Profit Analysis", 0);
     SkuProfitAnalysisSheet::Add(book, rows);
+    ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
+    Console::Current().Progress().Begin("Writing the report, saving");
     book.Save(path, disk_);
 }

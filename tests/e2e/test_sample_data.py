@@ -103,6 +103,31 @@ class SampleDataTest(TranscriptTestCase):
                        "RTO_LOCKED", "Shipped", "Ads Cost"):
             self.assertIn(status, groups)
 
+    def test_statements_with_date_cells_give_the_same_run_as_statements_with_date_texts(self):
+        # The same payments, their dates written as date cells with a time of day: the program
+        # reads them to the same day, so the console and every part of the report are the same.
+        import zipfile
+        runs = []
+        for options in ((), ("--date-cells",)):
+            ws = self.workspace()
+            done = generate(ws.base, "--orders", "600", *options)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            statement = next(Path(ws.path("Input/Payment Files")).glob("*.xlsx"))
+            with zipfile.ZipFile(statement) as book:
+                sheet = book.read("xl/worksheets/sheet1.xml").decode()
+            # A payment row's order date in column B: a number with a style, or an inline text.
+            cell = re.search(r'<c r="B4"[^>]*>', sheet).group(0)
+            self.assertEqual(' s="' in cell and ' t="' not in cell, bool(options), cell)
+            result = ws.run(f"1\n{START}\n{END}\nkk3\nk", timeout=120)
+            self.assertEqual(result.status, 0, result.stderr)
+            report = Path(ws.path("Output")) / ws.files("Output")[0]
+            with zipfile.ZipFile(report) as book:
+                parts = {name: book.read(name) for name in book.namelist()}
+            runs.append((result.stdout.replace(str(ws.base), "<base>"), parts))
+        self.assertIn("Report exported to: ", runs[0][0])
+        self.assertEqual(re.sub(r"VendaroProfitReport_.*", "", runs[0][0]), re.sub(r"VendaroProfitReport_.*", "", runs[1][0]))
+        self.assertEqual(runs[0][1], runs[1][1])
+
     def test_unpriced_combinations_stop_the_run(self):
         ws = self.workspace()
         done = generate(ws.base, "--orders", "600", "--unpriced", "3")

@@ -11,7 +11,7 @@ import unittest
 
 from harness import TranscriptTestCase
 
-CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
+CLEAR = b"\x1b[H\x1b[2J"  # the visible screen only: the scrollback stays
 
 
 class TerminalTest(TranscriptTestCase):

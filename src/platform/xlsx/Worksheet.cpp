@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Console.h"
 #include "platform/Error.h"
 #include "platform/xlsx/ColumnLetters.h"
 #include "platform/xlsx/NumberText.h"
@@ -245,6 +246,7 @@ void Worksheet::CompleteRow(uint32_t row) {
     completedRow_ = row;
     pendingCount_ = 0;
     std::erase_if(rangeFormats_, [&](const RangeFormat& range) { return range.LastRow <= row; });
+    Console::Current().Progress().RowDone();
 }
 
 void Worksheet::Finish() {

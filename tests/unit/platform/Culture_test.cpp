@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "CultureScope.h"
 
@@ -222,6 +224,36 @@ TEST_F(CultureTest, ParseDateTimeReadsBackTheCellTextOfEveryCulture) {
             EXPECT_EQ(Show(culture.ParseDateTime(text)), Show(value)) << name << " " << text;
         }
     }
+}
+
+// Sheets are read on several threads, each formatting its date cells with its own copy of the
+// culture's formatters: from many threads at once, every text is the one a single thread gives and
+// reads back to its value (ar_EG's native digits take the ICU parsing path).
+TEST_F(CultureTest, DatesFormatAndParseAlikeOnManyThreadsAtOnce) {
+    std::vector<const Culture*> cultures;
+    for (const char* name : {"C", "en_IN", "de_DE", "ar_EG"}) cultures.push_back(&Named(name));
+    std::vector<DateTime> values;
+    for (int i = 0; i < 400; ++i) values.push_back(At(2024, i % 12 + 1, i % 28 + 1, i % 24, i % 60, (i * 7) % 60));
+    std::vector<std::vector<std::string>> expected(cultures.size());
+    for (size_t c = 0; c < cultures.size(); ++c)
+        for (const DateTime& value : values) expected[c].push_back(cultures[c]->FormatDateTime(value));
+
+    std::vector<int> mismatches(8, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round) {
+                for (size_t i = 0; i < values.size(); ++i) {
+                    const size_t c = (i + t) % cultures.size();
+                    const std::string text = cultures[c]->FormatDateTime(values[i]);
+                    if (text != expected[c][i] || Show(cultures[c]->ParseDateTime(text)) != Show(values[i]))
+                        ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (size_t t = 0; t < mismatches.size(); ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 TEST_F(CultureTest, CompareFollowsTheCulturesCollation) {

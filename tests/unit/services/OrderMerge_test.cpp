@@ -9,6 +9,15 @@ namespace {
 
 const DataParsingService Parser;
 
+// Joins order lines (one per sub-order, dated in 2025) with payment rows, linked as the run links them.
+std::vector<MergedRow> Join(std::vector<CsvOrderRow> orders, std::vector<PaymentRow> payments, size_t rowsToFollow = 0) {
+    SubOrderKeys keys;
+    const OrderLines lines = MakeOrderLines(std::move(orders), At(2025, 1, 1), At(2025, 12, 31), keys);
+    const std::vector<uint32_t> ids = keys.IdsOf(payments);
+    const LinkedPayments linked = LinkPayments(lines, std::move(payments), ids, keys);
+    return JoinOrdersWithPayments(lines, linked, keys, rowsToFollow);
+}
+
 PriceMap Prices(std::initializer_list<std::pair<const char*, const char*>> entries) {
     PriceMap prices;
     for (auto [key, price] : entries) prices.Add(key, Dec(price));
@@ -25,7 +34,7 @@ TEST(JoinOrdersWithPayments, SumsPaymentsAndTakesLatestAndSecondLatest) {
     returned.SupplierSKU = "SUP";
     PaymentRow undated = Payment("ABC1", std::nullopt, "Undated", std::nullopt);
     undated.Quantity = 4;
-    const auto rows = JoinOrdersWithPayments({line, Order("NOPAY", At(2025, 3, 1))}, {undated, shipped, returned}, Parser);
+    const auto rows = Join({line, Order("NOPAY", At(2025, 3, 1))}, {undated, shipped, returned}, 3);
 
     ASSERT_EQ(rows.size(), 1u);
     const MergedRow& row = rows[0];
@@ -39,14 +48,15 @@ TEST(JoinOrdersWithPayments, SumsPaymentsAndTakesLatestAndSecondLatest) {
     EXPECT_EQ(row.XLSX_Recovery, Dec("1"));
     // The returned row has no quantity and neither has the order line: it adds nothing.
     EXPECT_EQ(row.XLSX_Quantity, 5);
+    // Room for the rows the caller appends, and no more.
+    EXPECT_EQ(rows.capacity(), 4u);
 }
 
 TEST(JoinOrdersWithPayments, UndatedPaymentsKeepLinkOrderAndSingleRowHasEmptySecondStatus) {
-    const auto rows = JoinOrdersWithPayments(
-        {Order("A", At(2025, 3, 1), "S", "M", "", 2), Order("B", At(2025, 3, 1), "S", "M", "", 2)},
-        {Payment("A", std::nullopt, "First", std::nullopt), Payment("A", std::nullopt, "Second", std::nullopt),
-         Payment("B", At(2025, 3, 2), "Only", std::nullopt)},
-        Parser);
+    // The payments of A interleaved with B's: each keeps its own, in link order.
+    const auto rows = Join({Order("A", At(2025, 3, 1), "S", "M", "", 2), Order("B", At(2025, 3, 1), "S", "M", "", 2)},
+                           {Payment("A", std::nullopt, "First", std::nullopt), Payment("B", At(2025, 3, 2), "Only", std::nullopt),
+                            Payment("A", std::nullopt, "Second", std::nullopt)});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].XLSX_LiveOrderStatus, "First");
     EXPECT_EQ(rows[0].SecondLastXLSX_LiveOrderStatus, "Second");

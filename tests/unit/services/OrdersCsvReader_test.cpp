@@ -9,6 +9,7 @@
 #include "platform/Culture.h"
 #include "platform/Error.h"
 #include "services/FileReaderService.h"
+#include "RecordingProgressLine.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ public:
     std::optional<std::string> ReadLine() override { return std::nullopt; }
     void WaitForKey() override {}
     [[noreturn]] void EndProgram() override { throw std::logic_error("the reader must not end the program"); }
+    ProgressLine& Progress() override { return Status; }
     std::string Output;
+    RecordingProgressLine Status;
 };
 
 class OrdersCsvReaderTest : public ::testing::Test {
@@ -88,6 +91,11 @@ TEST_F(OrdersCsvReaderTest, QuantityOverflowSkipsTheLineWithAWarning) {
     EXPECT_EQ(console_.Output,
               "Warning: could not parse a CSV row: Value was either too large or too small for an Int32.\n"
               "Read 2 rows from CSV.\n");
+}
+
+TEST_F(OrdersCsvReaderTest, CountsEveryDataLineOnTheStatusLineAlsoOneThatIsSkipped) {
+    Read("Sub Order No,Quantity\nS1,1\nS2,99999999999\nS3,3\n");
+    EXPECT_EQ(console_.Status.Rows, 3);
 }
 
 TEST_F(OrdersCsvReaderTest, MissingColumnsAreAbsentOnEveryRow) {

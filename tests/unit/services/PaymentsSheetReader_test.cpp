@@ -14,6 +14,7 @@
 #include "platform/xlsx/ZipWriter.h"
 #include "services/CapturingConsole.h"
 #include "services/FileReaderService.h"
+#include "RecordingProgressLine.h"
 
 namespace {
 
@@ -107,6 +108,17 @@ TEST_F(PaymentsSheetReaderTest, HeadersDirectlyAboveTheDataLoseTheFirstDataRow) 
         "S", {{1, {C::Text("Title")}}, {2, {C::Text("Sub Order No")}}, {3, {C::Text("first")}}, {4, {C::Text("second")}}}));
     ASSERT_EQ(1u, rows.size());
     EXPECT_EQ("second", rows[0].SubOrderNo);
+}
+
+TEST_F(PaymentsSheetReaderTest, CountsTheDataRowsOnTheStatusLine) {
+    RecordingProgressLine progress;
+    console_.ReportProgressTo(progress);
+    Read(TestWorkbook().Sheet("Order Payments", {{1, {C::Text("t")}},
+                                                 {2, Headers},
+                                                 {3, {C::Text("-")}},
+                                                 {4, {C::Text("SO-1")}},
+                                                 {6, {C::Text("SO-2"), C::Text("not a date")}}}));
+    EXPECT_EQ(progress.Rows, 2) << "the title, header and note rows are no data";
 }
 
 TEST_F(PaymentsSheetReaderTest, EmptyAndHeaderOnlySheets) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/xlsx/WorkbookReader.h"
+#include "services/CapturingConsole.h"
 #include "services/OutputService.h"
 #include "platform/Disk.h"
+#include "RecordingProgressLine.h"
 
 namespace {
 
@@ -125,4 +127,23 @@ TEST_F(ReportWorkbook, WritesEveryTableCellAsTextOrNumber) {
     EXPECT_EQ(ReadSheet(path, "Pivot Table"),
               (Rows{{"Pivot Table: Count of SubOrderNo by LiveOrderStatus and ReasonForCreditEntry"}}));
     EXPECT_EQ(ReadSheet(path, "SKU Pivot Summary"), (Rows{{"SKU Pivot Summary"}}));
+}
+
+TEST_F(ReportWorkbook, ShowsEachSheetAndItsRowsOnTheStatusLineThenSaving) {
+    CapturingConsole console;
+    RecordingProgressLine progress;
+    console.ReportProgressTo(progress);
+    const std::vector<MergedRow> rows(5, Row("A_1", DateTime::FromParts(2024, 3, 9), "S", "Shipped", "1", "0"));
+    const std::vector<MissingOrderData> missing(2, {"x_1", std::nullopt});
+
+    RealDisk disk;
+    OutputService(disk).ExportToExcel({}, Amount("0"), Amount("0"), Amount("0"), rows, missing,
+                                      (folder_ / "report.xlsx").string());
+
+    EXPECT_EQ(progress.Steps, (std::vector<std::string>{
+        "Writing the report, sheet \"Summary\" (0 rows)", "Writing the report, sheet \"Detailed Data\" (6 rows)",
+        "Writing the report, sheet \"Missing Orders\" (3 rows)", "Writing the report, sheet \"Pivot Table\" (0 rows)",
+        "Writing the report, sheet \"SKU Profit Analysis\" (0 rows)",
+        "Writing the report, sheet \"SKU Pivot Summary\" (0 rows)", "Writing the report, saving"}));
+    EXPECT_GE(progress.Rows, 6 + 3) << "every row written is counted";
 }
