@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TemporaryFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,7 +66,12 @@ void RealDisk::DeleteFile(const fs::path& file) {
     if (::unlink(file.c_str()) != 0) Fail("Could not delete", file, errno);
 }
 
+uint64_t RealDisk::FreeSpace(const fs::path& folder) {
+    return FileSystem::FreeSpace(folder);
+}
+
 std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* status) {
+
     File input(::open(file.c_str(), O_RDONLY | O_CLOEXEC), file);
     if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);
     struct stat opened {};
@@ -90,8 +97,7 @@ std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* 
 Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
     // A file the user made read-only is not replaced, though the folder would allow the rename.
     if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
-    // A hidden name with a random part: never taken for an input file, never a clash.
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (target.parent_path() / TemporaryFiles::NameTemplate(target)).string();
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);  // fills in the pattern's X's
     File file(descriptor, pattern);
     if (file.Descriptor() < 0) Fail("Could not create a temporary file beside", target, errno);

@@ -66,7 +66,7 @@ TEST(DiskTest, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
 TEST(DiskTest, EveryFailedStepNamesTheTargetAndItsReasonAndLeavesTheOldFile) {
     TemporaryFolder folder;
     const fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
-    for (const FaultyDisk::FailureCase& c : FaultyDisk::WriteFailures) {
+    for (const FaultyDisk::Failure& c : FaultyDisk::WriteFailures) {
         FaultyDisk::TryEveryFailurePoint(
             c, [&](FaultyDisk& disk) { FaultyDisk::ExpectFailureNaming(target, c.Error, [&] { WriteText(disk, target, "new"); }); },
             [&](const FaultyDisk& disk) {

@@ -23,14 +23,26 @@ public:
         return names[static_cast<int>(kind)];
     }
 
-    // A kind of failure and the error it raises.
-    struct FailureCase {
+    // A failure to inject: the kind of operation and the error number it fails with.
+    struct Failure {
         Kind Operation;
         int Error;
     };
+    // Calls `attempt(disk, nth)` with a disk whose 1st, then 2nd, ... operation of the failure's
+    // kind fails, until one call gets through with no failure (that disk's Failed() is false).
+    // Returns the number of failure points: the calls in which the disk failed.
+    template <typename Attempt>
+    static int ForEachFailurePoint(Failure failure, Attempt&& attempt) {
+        for (int nth = 1;; ++nth) {
+            FaultyDisk disk;
+            disk.FailAt(failure.Operation, nth, failure.Error);
+            attempt(disk, nth);
+            if (!disk.Failed()) return nth - 1;
+        }
+    }
 
     // One failure of each step of an atomic write, each with an error a real disk gives.
-    static constexpr std::array<FailureCase, 4> WriteFailures = {
+    static constexpr std::array<Failure, 4> WriteFailures = {
         {{Kind::Create, EACCES}, {Kind::Write, ENOSPC}, {Kind::Sync, EIO}, {Kind::Rename, EROFS}}};
 
     // Runs `write`, which replaces `target` through a failing disk: when it fails, the error must
@@ -44,19 +56,14 @@ public:
         }
     }
 
-    // Runs `attempt` on a disk that fails the 1st operation of the case's kind, then on one that
-    // fails the 2nd, and so on until an attempt meets no failure; `check` looks at what each
-    // attempt left (disk.Failed() tells whether it failed). Returns the number of failure points.
-    static int TryEveryFailurePoint(const FailureCase& failure, const std::function<void(FaultyDisk&)>& attempt,
+    // ForEachFailurePoint with `check` looking at what each attempt left.
+    static int TryEveryFailurePoint(const Failure& failure, const std::function<void(FaultyDisk&)>& attempt,
                                     const std::function<void(const FaultyDisk&)>& check) {
-        for (int nth = 1;; ++nth) {
+        return ForEachFailurePoint(failure, [&](FaultyDisk& disk, int nth) {
             SCOPED_TRACE(std::string(NameOf(failure.Operation)) + " " + std::to_string(nth));
-            FaultyDisk disk;
-            disk.FailAt(failure.Operation, nth, failure.Error);
             attempt(disk);
             check(disk);
-            if (!disk.Failed()) return nth - 1;
-        }
+        });
     }
 
     // Makes the `nth` (from 1) operation of `kind` fail with `error`; 0 makes none fail.
@@ -80,6 +87,7 @@ public:
     bool CreateDirectories(const std::filesystem::path& folder) override { return real_.CreateDirectories(folder); }
     std::optional<Status> Stat(const std::filesystem::path& path) override { return real_.Stat(path); }
     void DeleteFile(const std::filesystem::path& file) override { real_.DeleteFile(file); }
+    uint64_t FreeSpace(const std::filesystem::path& folder) override { return real_.FreeSpace(folder); }
     std::string ReadFile(const std::filesystem::path& file, uint64_t maxBytes, Status* status) override {
         Step(Kind::Read, "Could not read the file", file);
         return real_.ReadFile(file, maxBytes, status);

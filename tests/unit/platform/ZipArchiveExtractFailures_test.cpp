@@ -22,7 +22,7 @@ TEST(ZipArchiveExtractFailures, EveryFailureNamesTheTargetAndLeavesTheOldFileAlo
     const std::filesystem::path target = out / "111_pay.xlsx";
     std::ofstream(target) << "old";
     const ZipArchive archive(folder / "a.zip");
-    for (const FaultyDisk::FailureCase& c : FaultyDisk::WriteFailures) {
+    for (const FaultyDisk::Failure& c : FaultyDisk::WriteFailures) {
         const int points = FaultyDisk::TryEveryFailurePoint(
             c,
             [&](FaultyDisk& disk) {

@@ -88,9 +88,9 @@ protected:
 // Each operation of one kind fails in turn, first the 1st, then the 2nd, ..., until the update
 // gets through without meeting the failure.
 TEST_F(PriceListUpdateTest, EveryInjectedFailureLeavesTheOldOrNewListAndTheNextRunCompletesIt) {
-    std::vector<FaultyDisk::FailureCase> cases(FaultyDisk::WriteFailures.begin(), FaultyDisk::WriteFailures.end());
+    std::vector<FaultyDisk::Failure> cases(FaultyDisk::WriteFailures.begin(), FaultyDisk::WriteFailures.end());
     cases.push_back({FaultyDisk::Kind::Read, EIO});
-    for (const FaultyDisk::FailureCase& c : cases) {
+    for (const FaultyDisk::Failure& c : cases) {
         std::string output;
         const int points = FaultyDisk::TryEveryFailurePoint(
             c, [&](FaultyDisk& disk) { output = Update(disk); },

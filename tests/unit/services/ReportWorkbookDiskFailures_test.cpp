@@ -53,7 +53,7 @@ TEST(ReportWorkbookDiskFailures, EveryFailureNamesTheReportAndLeavesTheOldFileAl
         OutputService(disk).ExportToExcel(groups, Decimal(), Decimal(), Decimal(), rows, {{"x_1", std::nullopt}},
                                           report.string());
     };
-    for (const FaultyDisk::FailureCase& c : FaultyDisk::WriteFailures) {
+    for (const FaultyDisk::Failure& c : FaultyDisk::WriteFailures) {
         const int points = FaultyDisk::TryEveryFailurePoint(
             c, [&](FaultyDisk& disk) { FaultyDisk::ExpectFailureNaming(report, c.Error, [&] { exportTo(disk); }); },
             [&](const FaultyDisk& disk) {
