@@ -6,8 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ArchiveEntryBounds.h"
 #include "Program.h"
 #include "platform/Console.h"
+#include "platform/Disk.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Regex.h"
@@ -55,7 +57,7 @@ std::string BareFileName(const std::string& entryName) {
 }
 
 // Writes the workbooks of one archive into `folder`. Raises on the first failure.
-void ExtractWorkbooks(const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
+void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
     Console& console = Console::Current();
     ZipArchive archive(archivePath);
     const std::vector<ZipArchive::Entry>& entries = archive.Entries();
@@ -66,25 +68,29 @@ void ExtractWorkbooks(const std::filesystem::path& archivePath, const std::files
         // in ".xlsx" is never empty, "." or "..".)
         std::string name = BareFileName(entry.Name);
         std::filesystem::path target = folder / name;
-        if (std::optional<uint64_t> size = FileSystem::FileSize(target)) {
-            if (*size == entry.UncompressedSize) {
-                console.WriteLine("Skipping existing file: " + name);
-                continue;
-            }
+        const std::optional<Disk::Status> existing = disk.Stat(target);
+        if (existing && !existing->IsRegularFile) throw IOException("'" + target.string() + "' is not a file");
+        if (existing && existing->Size == entry.UncompressedSize) {
+            console.WriteLine("Skipping existing file: " + name);
+            continue;
+        }
+        // Refused before anything is written or announced.
+        ArchiveEntryBounds::Check(entry, disk.FreeSpace(folder));
+        if (existing) {
             // The extraction replaces the old file by rename, so a failed extraction keeps it.
             console.WriteLine("Deleting old file: " + name);
         }
-        archive.ExtractTo(index, target);
+        archive.ExtractTo(index, target, disk);
         console.WriteLine("Extracted: " + name);
     }
 }
 
 }  // namespace
 
-bool Program::ValidateInputFiles() {
+bool Program::ValidateInputFiles(Disk& disk) {
     Console& console = Console::Current();
     try {
-        ExtractInputFiles(true);
+        ExtractInputFiles(disk, true);
         console.WriteLine("Input files validated successfully.");
         return true;
     } catch (const std::exception& error) {
@@ -94,7 +100,7 @@ bool Program::ValidateInputFiles() {
     }
 }
 
-std::string Program::ExtractInputFiles(bool extractZips) {
+std::string Program::ExtractInputFiles(Disk& disk, bool extractZips) {
     static const Regex PaymentsNumber(R"(^(\d+)_)");
     static const Regex OrdersNumber(R"(_(\d+)(?:\s*\([^)]*\))*$)");
     Console& console = Console::Current();
@@ -106,17 +112,17 @@ std::string Program::ExtractInputFiles(bool extractZips) {
         std::filesystem::path ordersFolder = base / "Input" / "Order Files";
         paymentsFolder = base / "Input" / "Payment Files";
         for (const std::filesystem::path& folder : {ordersFolder, paymentsFolder}) {
-            if (FileSystem::CreateDirectories(folder)) console.WriteLine("Created directory: " + folder.string());
+            if (disk.CreateDirectories(folder)) console.WriteLine("Created directory: " + folder.string());
         }
-        orderFiles = FileSystem::ListFiles(ordersFolder, ".csv");
+        orderFiles = disk.ListFiles(ordersFolder, ".csv");
     } catch (const std::exception& error) {
         throw ExtractIdFailure(error);
     }
     if (orderFiles.empty()) throw InvalidOperationException("No order files found in Input/Order Files directory.");
 
     try {
-        if (extractZips) ExtractZipFiles(paymentsFolder.string());
-        paymentFiles = FileSystem::ListFiles(paymentsFolder, ".xlsx");
+        if (extractZips) ExtractZipFiles(disk, paymentsFolder.string());
+        paymentFiles = disk.ListFiles(paymentsFolder, ".xlsx");
     } catch (const std::exception& error) {
         throw ExtractIdFailure(error);
     }
@@ -130,20 +136,20 @@ std::string Program::ExtractInputFiles(bool extractZips) {
     throw InvalidOperationException("No match found between order and payment files.");
 }
 
-void Program::ExtractZipFiles(const std::string& paymentsFolder) {
+void Program::ExtractZipFiles(Disk& disk, const std::string& paymentsFolder) {
     Console& console = Console::Current();
     if (!FileSystem::DirectoryExists(paymentsFolder)) return;
-    for (const FileSystem::FileEntry& archive : FileSystem::ListFiles(paymentsFolder, ".zip")) {
+    for (const FileSystem::FileEntry& archive : disk.ListFiles(paymentsFolder, ".zip")) {
         console.WriteLine("Found ZIP file: " + archive.Name);
         try {
-            ExtractWorkbooks(archive.Path, paymentsFolder);
+            ExtractWorkbooks(disk, archive.Path, paymentsFolder);
         } catch (const std::exception& error) {
             // Kept: some of its workbooks may not be in the folder yet.
             console.WriteLine("Error extracting " + archive.Name + ": " + error.what());
             continue;
         }
         try {
-            FileSystem::DeleteFile(archive.Path);
+            disk.DeleteFile(archive.Path);
             console.WriteLine("Deleted ZIP file: " + archive.Name);
         } catch (const std::exception& error) {
             console.WriteLine("Error deleting ZIP file " + archive.Name + ": " + error.what());

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -12,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/TemporaryFiles.h"
 #include "services/ProfitCalculationService.h"
 
 namespace {
@@ -48,7 +50,8 @@ int Program::Main() {
     Console& console = Console::Current();
     RealDisk disk;
     try {
-        if (!ValidateInputFiles()) {
+        RemoveStaleTemporaryFiles();
+        if (!ValidateInputFiles(disk)) {
             console.WriteLine("Press any key to exit.");
             console.WaitForKey();
             return 0;
@@ -77,6 +80,22 @@ int Program::Main() {
         WaitToExit(console);
     }
     return 0;
+}
+
+void Program::RemoveStaleTemporaryFiles() {
+    // Another instance may be writing a file right now; its temporary file is younger than this.
+    constexpr std::chrono::seconds MinimumAge(60);
+    try {
+        const std::filesystem::path base = FileSystem::BaseDirectory();
+        for (const char* folder : {"Output", "Data", "Data/Backup", "Input/Payment Files"}) {
+            for (const std::string& failure : TemporaryFiles::RemoveStale(base / folder, MinimumAge)) {
+                LogException(IOException(failure), "RemoveStaleTemporaryFiles");
+            }
+        }
+    } catch (const std::exception& error) {
+        // Left over files cost only space: the start goes on.
+        LogException(error, "RemoveStaleTemporaryFiles");
+    }
 }
 
 void Program::LogException(const std::exception& error, const std::string& context) {

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TemporaryFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,11 +66,17 @@ void RealDisk::DeleteFile(const fs::path& file) {
     if (::unlink(file.c_str()) != 0) Fail("Could not delete", file, errno);
 }
 
-std::string RealDisk::ReadFile(const fs::path& file, Status* status) {
+uint64_t RealDisk::FreeSpace(const fs::path& folder) {
+    return FileSystem::FreeSpace(folder);
+}
+
+std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* status) {
+
     File input(::open(file.c_str(), O_RDONLY | O_CLOEXEC), file);
     if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);
     struct stat opened {};
     if (::fstat(input.Descriptor(), &opened) != 0) Fail("Could not read the file", file, errno);
+    if (static_cast<uint64_t>(opened.st_size) > maxBytes) Fail("Could not read the file", file, EFBIG);
     std::string content;
     content.reserve(static_cast<size_t>(opened.st_size));
     char buffer[1 << 16];
@@ -79,6 +87,7 @@ std::string RealDisk::ReadFile(const fs::path& file, Status* status) {
             Fail("Could not read the file", file, errno);
         }
         if (got == 0) break;
+        if (content.size() + static_cast<size_t>(got) > maxBytes) Fail("Could not read the file", file, EFBIG);
         content.append(buffer, static_cast<size_t>(got));
     }
     if (status != nullptr) *status = StatusOf(opened);
@@ -88,8 +97,7 @@ std::string RealDisk::ReadFile(const fs::path& file, Status* status) {
 Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
     // A file the user made read-only is not replaced, though the folder would allow the rename.
     if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
-    // A hidden name with a random part: never taken for an input file, never a clash.
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (target.parent_path() / TemporaryFiles::NameTemplate(target)).string();
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);  // fills in the pattern's X's
     File file(descriptor, pattern);
     if (file.Descriptor() < 0) Fail("Could not create a temporary file beside", target, errno);

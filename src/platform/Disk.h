@@ -58,8 +58,11 @@ public:
     virtual std::optional<Status> Stat(const std::filesystem::path& path) = 0;
     // Deletes the file.
     virtual void DeleteFile(const std::filesystem::path& file) = 0;
-    // The whole content of a file, and its status as of that read.
-    virtual std::string ReadFile(const std::filesystem::path& file, Status* status = nullptr) = 0;
+    // The bytes that may still be written on the file system holding `folder`.
+    virtual uint64_t FreeSpace(const std::filesystem::path& folder) = 0;
+    // The whole content of a file, and its status as of that read; a file longer than `maxBytes`
+    // fails with EFBIG ("File too large") rather than filling memory.
+    virtual std::string ReadFile(const std::filesystem::path& file, uint64_t maxBytes, Status* status = nullptr) = 0;
 
     // The pieces of an atomic write (see WriteAtomically).
     // A new, empty, hidden file in the folder of `target` (".<name>.XXXXXX"), with the permissions
@@ -84,7 +87,8 @@ public:
     bool CreateDirectories(const std::filesystem::path& folder) override;
     std::optional<Status> Stat(const std::filesystem::path& path) override;
     void DeleteFile(const std::filesystem::path& file) override;
-    std::string ReadFile(const std::filesystem::path& file, Status* status = nullptr) override;
+    uint64_t FreeSpace(const std::filesystem::path& folder) override;
+    std::string ReadFile(const std::filesystem::path& file, uint64_t maxBytes, Status* status = nullptr) override;
     File CreateTemporaryBeside(const std::filesystem::path& target) override;
     void Write(File& file, std::string_view data) override;
     void WriteAt(File& file, uint64_t offset, std::string_view data) override;

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/Error.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +72,13 @@ void WriteAll(int fd, std::string_view text, const fs::path& file) {
     }
 }
 
+// Files that sit among the user's files without being theirs: the owner file ("~$<name>") that
+// Excel keeps beside a workbook it has open (a few bytes, not a workbook), and this program's own
+// temporary files.
+bool IsSideFile(std::string_view name) {
+    return name.starts_with("~$") || TemporaryFiles::IsTemporaryName(name);
+}
+
 }  // namespace
 
 fs::path BaseDirectory() {
@@ -91,7 +100,7 @@ std::vector<FileEntry> ListFiles(const fs::path& folder, std::string_view extens
         const fs::directory_entry& entry = *it;
         std::string name = entry.path().filename().string();
         std::error_code entryError;
-        if (!Text::EndsWithAsciiCaseBlind(name, extension) || !entry.is_regular_file(entryError)) continue;
+        if (!Text::EndsWithAsciiCaseBlind(name, extension) || IsSideFile(name) || !entry.is_regular_file(entryError)) continue;
         FileEntry file;
         file.Path = entry.path();
         file.Name = std::move(name);
@@ -112,6 +121,12 @@ bool CreateDirectories(const fs::path& folder) {
     bool created = fs::create_directories(folder, error);
     if (error) Fail("Cannot create the folder", folder, error);
     return created;
+}
+
+uint64_t FreeSpace(const fs::path& folder) {
+    struct statvfs status {};
+    if (::statvfs(folder.c_str(), &status) != 0) Fail("Cannot find the free space of", folder, errno);
+    return static_cast<uint64_t>(status.f_bavail) * status.f_frsize;
 }
 
 bool DirectoryExists(const fs::path& folder) {

@@ -26,13 +26,17 @@ struct FileEntry {
 };
 
 // Regular files directly in `folder` whose names end in `extension` (".csv"; letters a-z compared
-// case-blind), sorted by name in ordinal (code point) order. Raises IOException when the folder
-// cannot be read.
+// case-blind), sorted by name in ordinal (code point) order. Excel's owner files ("~$<name>") and
+// the program's own temporary files are left out. Raises IOException when the folder cannot be read.
 std::vector<FileEntry> ListFiles(const std::filesystem::path& folder, std::string_view extension);
 
 // Creates the folder and any missing parent; true when it did not exist before.
 // Raises IOException on failure.
 bool CreateDirectories(const std::filesystem::path& folder);
+
+// The bytes an unprivileged user may still write on the file system that holds `folder`. Raises
+// IOException when it cannot be found.
+uint64_t FreeSpace(const std::filesystem::path& folder);
 
 // Whether a folder exists at `folder`.
 bool DirectoryExists(const std::filesystem::path& folder);

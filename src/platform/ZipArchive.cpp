@@ -59,12 +59,13 @@ ZipArchive::ZipArchive(const std::filesystem::path& path) : impl_(std::make_uniq
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(impl_->Archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &stat) != 0 ||
-            (stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+            (stat.valid & ZIP_STAT_NAME) == 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+            (stat.valid & ZIP_STAT_COMP_SIZE) == 0) {
             zip_discard(impl_->Archive);
             throw InvalidDataException("The file \"" + impl_->FileName() +
                                        "\" is a damaged ZIP archive: an entry of its directory cannot be read.");
         }
-        impl_->Entries.push_back(Entry{stat.name, stat.size});
+        impl_->Entries.push_back(Entry{stat.name, stat.size, stat.comp_size});
         impl_->IndexByName.emplace(stat.name, impl_->Entries.size() - 1);
     }
 }

@@ -16,6 +16,7 @@ public:
     struct Entry {
         std::string Name;              // full name as stored, folders separated by "/"
         uint64_t UncompressedSize = 0;
+        uint64_t CompressedSize = 0;   // bytes it takes in the archive
     };
 
     // Opens the archive for reading; raises InvalidDataException (not a ZIP, damaged) or IOException.

@@ -58,11 +58,11 @@ struct RunFolders {
     fs::path Orders, Payments, Data, Output;
 };
 
-RunFolders PrepareFolders() {
+RunFolders PrepareFolders(Disk& disk) {
     const fs::path base = FileSystem::BaseDirectory();
     RunFolders folders{base / "Input" / "Order Files", base / "Input" / "Payment Files", base / "Data", base / "Output"};
     for (const fs::path& folder : {base / "Input", folders.Orders, folders.Payments, folders.Data, folders.Output})
-        FileSystem::CreateDirectories(folder);
+        disk.CreateDirectories(folder);
     Console::Current().WriteLine("\nLooking for files in:\n Order Files: " + folders.Orders.string() +
                                  "\n Payment Files: " + folders.Payments.string() +
                                  "\n Data File:  " + folders.Data.string() + "\n");
@@ -76,15 +76,15 @@ struct InputFiles {
 
 // The orders exports, payment statements and price list of the run; none (after telling the user
 // and waiting for a key) when one kind is missing.
-std::optional<InputFiles> FindInputFiles(const RunFolders& folders) {
+std::optional<InputFiles> FindInputFiles(Disk& disk, const RunFolders& folders) {
     Console& console = Console::Current();
     InputFiles files;
-    files.Orders = FileSystem::ListFiles(folders.Orders, ".csv");
+    files.Orders = disk.ListFiles(folders.Orders, ".csv");
     if (files.Orders.empty()) {
         StopWithMessage("No CSV files found in Order Files folder. Place the Orders CSV files there and retry.");
         return std::nullopt;
     }
-    files.Payments = FileSystem::ListFiles(folders.Payments, ".xlsx");
+    files.Payments = disk.ListFiles(folders.Payments, ".xlsx");
     if (files.Payments.empty()) {
         StopWithMessage("No XLSX files found in Payment Files folder. Place the payments XLSX files there and retry.");
         return std::nullopt;
@@ -92,7 +92,7 @@ std::optional<InputFiles> FindInputFiles(const RunFolders& folders) {
     console.WriteLine("Found " + std::to_string(files.Orders.size()) + " CSV files in Order Files folder");
     console.WriteLine("Found " + std::to_string(files.Payments.size()) + " XLSX files in Payment Files folder");
 
-    auto priceList = ChoosePriceListFile(FileSystem::ListFiles(folders.Data, ".xlsx"));
+    auto priceList = ChoosePriceListFile(disk.ListFiles(folders.Data, ".xlsx"));
     if (!priceList) {
         StopWithMessage("No Product Price .xlsx found in Data folder.");
         return std::nullopt;
@@ -142,8 +142,8 @@ void ProfitCalculationService::ComputeProfit() {
         std::swap(startDate, endDate);
     }
 
-    const RunFolders folders = PrepareFolders();
-    const std::optional<InputFiles> files = FindInputFiles(folders);
+    const RunFolders folders = PrepareFolders(disk_);
+    const std::optional<InputFiles> files = FindInputFiles(disk_, folders);
     if (!files) return;
 
     std::vector<CsvOrderRow> orderRows = ReadFilesInParallel<CsvOrderRow>(

@@ -23,6 +23,12 @@ PriceListLock::PriceListLock(const std::filesystem::path& dataFolder, std::chron
             held_ = true;
             return;
         }
+        // Some network file systems have no locks: go on without, the check for changes still
+        // keeps another program's save from being overwritten.
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+            held_ = true;
+            return;
+        }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             const int error = errno;
             ::close(descriptor_);

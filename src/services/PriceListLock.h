@@ -19,7 +19,8 @@ public:
     PriceListLock(const PriceListLock&) = delete;
     PriceListLock& operator=(const PriceListLock&) = delete;
 
-    // Whether the lock is held; false when another process kept it for the whole wait.
+    // Whether the update may go on: false when another process kept the lock for the whole wait
+    // (true also where the file system has no locks).
     bool Held() const { return held_; }
 
 private:

@@ -23,6 +23,9 @@ namespace {
 constexpr std::string_view ReturnToMenu = "Press any key to return to the main menu.";
 constexpr std::string_view Rule = "------------------------------------------------------------";
 constexpr std::string_view CreatedPriceListName = "ProductPrice.xlsx";
+// Far beyond any price list typed by hand (a million rows take about 20 MB); the update holds the
+// list's bytes in memory for its backup and its check.
+constexpr uint64_t MaxPriceListBytes = 256ull << 20;
 
 struct PriceListFile {
     std::filesystem::path Path;
@@ -97,7 +100,7 @@ std::vector<Combination> FindNewCombinations(const std::vector<CsvOrderRow>& ord
 // spreadsheet program saved it meanwhile (or it was moved away), and replacing it would lose that.
 void RequireUnchanged(Disk& disk, const PriceListFile& priceList, const PriceListSnapshot& snapshot) {
     const std::optional<Disk::Status> now = disk.Stat(priceList.Path);
-    if (!now || *now != snapshot.Status || disk.ReadFile(priceList.Path) != snapshot.Bytes) {
+    if (!now || *now != snapshot.Status || disk.ReadFile(priceList.Path, MaxPriceListBytes) != snapshot.Bytes) {
         throw PriceListNotSaved("The product price file " + priceList.Name +
                                 " was changed by another program while it was being updated, so the new entries "
                                 "were not saved. Run option 2 again to add them.");
@@ -115,7 +118,7 @@ bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const 
     console.WriteLine("Reading product price file: " + priceList.Name);
     // The bytes are taken before the rows are read, so a change that lands in between shows as one.
     PriceListSnapshot snapshot;
-    snapshot.Bytes = disk.ReadFile(priceList.Path, &snapshot.Status);
+    snapshot.Bytes = disk.ReadFile(priceList.Path, MaxPriceListBytes, &snapshot.Status);
     std::vector<ProductPriceRow> rows = reader.ReadProductPriceXlsx(priceList.Path.string());
 
     std::vector<Combination> added = FindNewCombinations(orders, rows, parser);

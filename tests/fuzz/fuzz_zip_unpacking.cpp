@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Program.h"
+#include "platform/Disk.h"
 #include "platform/ScriptedConsole.h"
 #include "platform/Text.h"
 
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ScriptedConsole console("");
     Console::SetCurrent(&console);
-    Program::ExtractZipFiles(folder.string());
+    RealDisk disk;
+    Program::ExtractZipFiles(disk, folder.string());
     Console::SetCurrent(nullptr);
 
     // Only the folder under the root, and in it only workbooks and the archive (kept on failure).

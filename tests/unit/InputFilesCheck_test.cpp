@@ -6,6 +6,7 @@
 #include "LogPattern.h"
 #include "TestFiles.h"
 #include "platform/xlsx/TemporaryFolder.h"
+#include "platform/Disk.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/ScriptedConsole.h"
@@ -32,7 +33,7 @@ protected:
     // The seller number, or the message of the error.
     std::string Outcome() {
         try {
-            return Program::ExtractInputFiles(true);
+            return Program::ExtractInputFiles(disk_, true);
         } catch (const std::exception& error) {
             return error.what();
         }
@@ -40,6 +41,7 @@ protected:
 
     TemporaryFolder base_;
     ScriptedConsole console_;
+    RealDisk disk_;
 };
 
 }  // namespace
@@ -86,7 +88,7 @@ TEST_F(InputFilesCheckTest, MissingOrdersFailBeforeArchivesAreTouched) {
     EXPECT_THROW(
         {
             try {
-                Program::ExtractInputFiles(false);
+                Program::ExtractInputFiles(disk_, false);
             } catch (const InvalidOperationException& error) {
                 EXPECT_STREQ(error.what(), "No payment files found in Input/Payment Files directory.");
                 throw;
@@ -97,7 +99,7 @@ TEST_F(InputFilesCheckTest, MissingOrdersFailBeforeArchivesAreTouched) {
 
 TEST_F(InputFilesCheckTest, UnexpectedFailureIsLoggedTwiceAndReplaced) {
     TestFiles::Write(base_ / "Input/Order Files", "a file where the folder should be");
-    EXPECT_FALSE(Program::ValidateInputFiles());
+    EXPECT_FALSE(Program::ValidateInputFiles(disk_));
     EXPECT_EQ(console_.Output(), "Error validating input files: Failed to extract ID from input files.\n");
     std::string log = TestFiles::Read(base_ / "Auth" / "log.txt");
     EXPECT_TRUE(LogPattern::MatchesWhole(
@@ -106,7 +108,7 @@ TEST_F(InputFilesCheckTest, UnexpectedFailureIsLoggedTwiceAndReplaced) {
         << log;
 
     try {
-        Program::ExtractInputFiles(true);
+        Program::ExtractInputFiles(disk_, true);
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_THROW(std::rethrow_exception(error.Cause), IOException);
@@ -116,7 +118,7 @@ TEST_F(InputFilesCheckTest, UnexpectedFailureIsLoggedTwiceAndReplaced) {
 TEST_F(InputFilesCheckTest, SuccessIsReportedAndNothingLogged) {
     AddFiles("Order Files", {"Orders_7.csv"});
     AddFiles("Payment Files", {"7_a.xlsx"});
-    EXPECT_TRUE(Program::ValidateInputFiles());
+    EXPECT_TRUE(Program::ValidateInputFiles(disk_));
     EXPECT_EQ(console_.Output(), "Input files validated successfully.\n");
     EXPECT_FALSE(fs::exists(base_ / "Auth"));
 }

@@ -65,24 +65,14 @@ TEST(DiskTest, FailedAtomicWriteLeavesTargetAndNoTemporaryFile) {
 // temporary one) and gives the system's reason; the old content stays; nothing else is left.
 TEST(DiskTest, EveryFailedStepNamesTheTargetAndItsReasonAndLeavesTheOldFile) {
     TemporaryFolder folder;
-    FaultyDisk disk;
     const fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
-    for (FaultyDisk::Kind kind : {FaultyDisk::Kind::Create, FaultyDisk::Kind::Write, FaultyDisk::Kind::Sync,
-                                  FaultyDisk::Kind::Rename}) {
-        for (int nth = 1;; ++nth) {
-            SCOPED_TRACE(std::string(FaultyDisk::NameOf(kind)) + " " + std::to_string(nth));
-            disk.FailAt(kind, nth, ENOSPC);
-            try {
-                WriteText(disk, target, "new");
-            } catch (const DiskError& error) {
-                EXPECT_EQ(error.what(), "Could not write the file '" + target.string() + "': No space left on device");
-                EXPECT_EQ(error.Errno, ENOSPC);
-            }
-            EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
-            if (!disk.Failed()) break;
-            EXPECT_EQ(TestFiles::Read(target), "old");
-        }
-        EXPECT_EQ(TestFiles::Read(target), "new");
+    for (const FaultyDisk::Failure& c : FaultyDisk::WriteFailures) {
+        FaultyDisk::TryEveryFailurePoint(
+            c, [&](FaultyDisk& disk) { FaultyDisk::ExpectFailureNaming(target, c.Error, [&] { WriteText(disk, target, "new"); }); },
+            [&](const FaultyDisk& disk) {
+                EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
+                EXPECT_EQ(TestFiles::Read(target), disk.Failed() ? "old" : "new");
+            });
         TestFiles::Write(target, "old");
     }
 }
@@ -126,10 +116,16 @@ TEST(DiskTest, ReadFileGivesTheContentAndTheStatusOfWhatWasRead) {
     RealDisk disk;
     const fs::path file = TestFiles::Write(folder / "list.xlsx", std::string(100000, 'x') + "end");
     Disk::Status status;
-    EXPECT_EQ(disk.ReadFile(file, &status), std::string(100000, 'x') + "end");
+    EXPECT_EQ(disk.ReadFile(file, 100003, &status), std::string(100000, 'x') + "end");
     EXPECT_EQ(status, disk.Stat(file));
     EXPECT_EQ(status.Size, 100003u);
     EXPECT_TRUE(status.IsRegularFile);
     EXPECT_EQ(disk.Stat(folder / "none"), std::nullopt);
-    EXPECT_THROW(disk.ReadFile(folder / "none"), DiskError);
+    EXPECT_THROW(disk.ReadFile(folder / "none", 1), DiskError);
+    try {
+        disk.ReadFile(file, 100002);
+        ADD_FAILURE() << "read beyond the bound";
+    } catch (const DiskError& error) {
+        EXPECT_EQ(error.what(), "Could not read the file '" + file.string() + "': File too large");
+    }
 }

@@ -3,10 +3,13 @@
 // error number, as a disk would fail (a failed write writes nothing). It also counts the
 // operations of each kind, so a test can try every failure point in turn, and can run a hook just
 // before a rename, to make another program's change land at that moment.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "platform/Disk.h"
 
@@ -18,6 +21,49 @@ public:
     static const char* NameOf(Kind kind) {
         static constexpr const char* names[] = {"create", "write", "fsync", "rename", "read"};
         return names[static_cast<int>(kind)];
+    }
+
+    // A failure to inject: the kind of operation and the error number it fails with.
+    struct Failure {
+        Kind Operation;
+        int Error;
+    };
+    // Calls `attempt(disk, nth)` with a disk whose 1st, then 2nd, ... operation of the failure's
+    // kind fails, until one call gets through with no failure (that disk's Failed() is false).
+    // Returns the number of failure points: the calls in which the disk failed.
+    template <typename Attempt>
+    static int ForEachFailurePoint(Failure failure, Attempt&& attempt) {
+        for (int nth = 1;; ++nth) {
+            FaultyDisk disk;
+            disk.FailAt(failure.Operation, nth, failure.Error);
+            attempt(disk, nth);
+            if (!disk.Failed()) return nth - 1;
+        }
+    }
+
+    // One failure of each step of an atomic write, each with an error a real disk gives.
+    static constexpr std::array<Failure, 4> WriteFailures = {
+        {{Kind::Create, EACCES}, {Kind::Write, ENOSPC}, {Kind::Sync, EIO}, {Kind::Rename, EROFS}}};
+
+    // Runs `write`, which replaces `target` through a failing disk: when it fails, the error must
+    // name `target` with the reason `error`.
+    static void ExpectFailureNaming(const std::filesystem::path& target, int error, const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const DiskError& failure) {
+            EXPECT_EQ(failure.what(), "Could not write the file '" + target.string() + "': " + std::strerror(error));
+            EXPECT_EQ(failure.Errno, error);
+        }
+    }
+
+    // ForEachFailurePoint with `check` looking at what each attempt left.
+    static int TryEveryFailurePoint(const Failure& failure, const std::function<void(FaultyDisk&)>& attempt,
+                                    const std::function<void(const FaultyDisk&)>& check) {
+        return ForEachFailurePoint(failure, [&](FaultyDisk& disk, int nth) {
+            SCOPED_TRACE(std::string(NameOf(failure.Operation)) + " " + std::to_string(nth));
+            attempt(disk);
+            check(disk);
+        });
     }
 
     // Makes the `nth` (from 1) operation of `kind` fail with `error`; 0 makes none fail.
@@ -41,9 +87,10 @@ public:
     bool CreateDirectories(const std::filesystem::path& folder) override { return real_.CreateDirectories(folder); }
     std::optional<Status> Stat(const std::filesystem::path& path) override { return real_.Stat(path); }
     void DeleteFile(const std::filesystem::path& file) override { real_.DeleteFile(file); }
-    std::string ReadFile(const std::filesystem::path& file, Status* status) override {
+    uint64_t FreeSpace(const std::filesystem::path& folder) override { return real_.FreeSpace(folder); }
+    std::string ReadFile(const std::filesystem::path& file, uint64_t maxBytes, Status* status) override {
         Step(Kind::Read, "Could not read the file", file);
-        return real_.ReadFile(file, status);
+        return real_.ReadFile(file, maxBytes, status);
     }
     File CreateTemporaryBeside(const std::filesystem::path& target) override {
         Step(Kind::Create, "Could not create a temporary file beside", target);

@@ -28,6 +28,18 @@ TEST(FileSystemTest, ListFilesTakesRegularFilesAtTheTopInOrdinalOrder) {
               (std::vector<std::string>{"B.CSV", "Z.csv", "_x.csv", "a.Csv", "b.csv", "\xC3\xA9.csv"}));
 }
 
+TEST(FileSystemTest, ListFilesLeavesOutOwnerAndTemporaryFiles) {
+    TemporaryFolder folder;
+    // Excel's owner file beside an open workbook, and a temporary file a killed run left.
+    for (const char* name : {"111_a.xlsx", "~$111_a.xlsx", "~$b.zip", ".111_b.xlsx.Ab3dE9", "~a.xlsx", "$a.xlsx"}) {
+        TestFiles::Write(folder / name, "x");
+    }
+    EXPECT_EQ(NamesOf(FileSystem::ListFiles(folder.Path(), ".xlsx")),
+              (std::vector<std::string>{"$a.xlsx", "111_a.xlsx", "~a.xlsx"}));
+    EXPECT_TRUE(FileSystem::ListFiles(folder.Path(), ".zip").empty());
+    EXPECT_TRUE(FileSystem::ListFiles(folder.Path(), ".Ab3dE9").empty());
+}
+
 TEST(FileSystemTest, ListFilesGivesSizeAndModificationTime) {
     TemporaryFolder folder;
     fs::path file = TestFiles::Write(folder / "a.zip", "12345");

@@ -37,6 +37,9 @@ TEST_F(ZipArchiveTest, ListsEntriesInArchiveOrderAndReadsThem) {
     EXPECT_EQ(5u, archive.Entries()[0].UncompressedSize);
     EXPECT_EQ("a/", archive.Entries()[1].Name);
     EXPECT_EQ(100000u, archive.Entries()[2].UncompressedSize);
+    // Deflated: the bytes it takes in the archive, for the unpacking's ratio bound.
+    EXPECT_GT(archive.Entries()[2].CompressedSize, 0u);
+    EXPECT_LT(archive.Entries()[2].CompressedSize, 1000u);
     EXPECT_EQ(2u, archive.Find("big.bin"));
     EXPECT_FALSE(archive.Find("BIG.BIN"));
     EXPECT_EQ("hello", ReadAll(*archive.Open(0)));

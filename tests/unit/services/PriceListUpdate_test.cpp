@@ -88,53 +88,43 @@ protected:
 // Each operation of one kind fails in turn, first the 1st, then the 2nd, ..., until the update
 // gets through without meeting the failure.
 TEST_F(PriceListUpdateTest, EveryInjectedFailureLeavesTheOldOrNewListAndTheNextRunCompletesIt) {
-    struct FailureCase {
-        FaultyDisk::Kind Kind;
-        int Error;
-    };
-    const FailureCase cases[] = {{FaultyDisk::Kind::Create, EACCES},
-                                 {FaultyDisk::Kind::Write, ENOSPC},
-                                 {FaultyDisk::Kind::Sync, EIO},
-                                 {FaultyDisk::Kind::Rename, EROFS},
-                                 {FaultyDisk::Kind::Read, EIO}};
-    for (const FailureCase& c : cases) {
-        int points = 0;
-        for (int nth = 1;; ++nth) {
-            SCOPED_TRACE(std::string(FaultyDisk::NameOf(c.Kind)) + " " + std::to_string(nth));
-            FaultyDisk disk;
-            disk.FailAt(c.Kind, nth, c.Error);
-            const std::string output = Update(disk);
-            const std::string list = TestFiles::Read(List());
-            EXPECT_TRUE(list == oldBytes_ || list == newBytes_);
-            EXPECT_EQ(Leftovers(base_ / "Data"), std::vector<std::string>{});
-            const size_t backups = CheckBackups();
-            if (!disk.Failed()) {
-                EXPECT_NE(output.find("Successfully added 1 new entries"), std::string::npos) << output;
-                EXPECT_TRUE(list == newBytes_);
-                EXPECT_EQ(backups, 1u);
-                break;
-            }
-            ++points;
-            // The message names the list or its backup, with the system's reason.
-            const size_t at = output.find(Failed);
-            ASSERT_NE(at, std::string::npos) << output;
-            const std::string message = output.substr(at + Failed.size(), output.find('\n', at) - at - Failed.size());
-            EXPECT_NE(message.find("'" + (base_ / "Data").string()), std::string::npos) << message;
-            EXPECT_NE(message.find(".xlsx': " + std::string(std::strerror(c.Error))), std::string::npos) << message;
-            EXPECT_EQ(message.find("/."), std::string::npos) << "names a temporary file: " << message;
-            EXPECT_EQ(output.find("Successfully added"), std::string::npos) << output;
+    std::vector<FaultyDisk::Failure> cases(FaultyDisk::WriteFailures.begin(), FaultyDisk::WriteFailures.end());
+    cases.push_back({FaultyDisk::Kind::Read, EIO});
+    for (const FaultyDisk::Failure& c : cases) {
+        std::string output;
+        const int points = FaultyDisk::TryEveryFailurePoint(
+            c, [&](FaultyDisk& disk) { output = Update(disk); },
+            [&](const FaultyDisk& disk) {
+                const std::string list = TestFiles::Read(List());
+                EXPECT_TRUE(list == oldBytes_ || list == newBytes_);
+                EXPECT_EQ(Leftovers(base_ / "Data"), std::vector<std::string>{});
+                const size_t backups = CheckBackups();
+                if (!disk.Failed()) {
+                    EXPECT_NE(output.find("Successfully added 1 new entries"), std::string::npos) << output;
+                    EXPECT_TRUE(list == newBytes_);
+                    EXPECT_EQ(backups, 1u);
+                    return;
+                }
+                // The message names the list or its backup, with the system's reason.
+                const size_t at = output.find(Failed);
+                ASSERT_NE(at, std::string::npos) << output;
+                const std::string message = output.substr(at + Failed.size(), output.find('\n', at) - at - Failed.size());
+                EXPECT_NE(message.find("'" + (base_ / "Data").string()), std::string::npos) << message;
+                EXPECT_NE(message.find(".xlsx': " + std::string(std::strerror(c.Error))), std::string::npos) << message;
+                EXPECT_EQ(message.find("/."), std::string::npos) << "names a temporary file: " << message;
+                EXPECT_EQ(output.find("Successfully added"), std::string::npos) << output;
 
-            // The next run, on a sound disk, completes the list from what the failed one left.
-            RealDisk real;
-            const std::string next = Update(real);
-            EXPECT_TRUE(TestFiles::Read(List()) == newBytes_) << next;
-            EXPECT_EQ(Leftovers(base_ / "Data"), std::vector<std::string>{});
-            TestFiles::Write(List(), oldBytes_);
-            fs::remove_all(base_ / "Data/Backup");
-        }
+                // The next run, on a sound disk, completes the list from what the failed one left.
+                RealDisk real;
+                const std::string next = Update(real);
+                EXPECT_TRUE(TestFiles::Read(List()) == newBytes_) << next;
+                EXPECT_EQ(Leftovers(base_ / "Data"), std::vector<std::string>{});
+                TestFiles::Write(List(), oldBytes_);
+                fs::remove_all(base_ / "Data/Backup");
+            });
         fs::remove_all(base_ / "Data/Backup");
         TestFiles::Write(List(), oldBytes_);
-        std::cout << "price list update: " << points << " injected " << FaultyDisk::NameOf(c.Kind) << " failures\n";
+        std::cout << "price list update: " << points << " injected " << FaultyDisk::NameOf(c.Operation) << " failures\n";
         EXPECT_GT(points, 0);
     }
 }

@@ -53,29 +53,17 @@ TEST(ReportWorkbookDiskFailures, EveryFailureNamesTheReportAndLeavesTheOldFileAl
         OutputService(disk).ExportToExcel(groups, Decimal(), Decimal(), Decimal(), rows, {{"x_1", std::nullopt}},
                                           report.string());
     };
-    struct FailureCase {
-        FaultyDisk::Kind Kind;
-        int Error;
-    };
-    for (const FailureCase& c : {FailureCase{FaultyDisk::Kind::Create, EACCES}, FailureCase{FaultyDisk::Kind::Write, ENOSPC},
-                                 FailureCase{FaultyDisk::Kind::Sync, EIO}, FailureCase{FaultyDisk::Kind::Rename, EXDEV}}) {
-        int points = 0;
-        for (int nth = 1;; ++nth) {
-            SCOPED_TRACE(std::string(FaultyDisk::NameOf(c.Kind)) + " " + std::to_string(nth));
-            FaultyDisk disk;
-            disk.FailAt(c.Kind, nth, c.Error);
-            try {
-                exportTo(disk);
-            } catch (const DiskError& error) {
-                EXPECT_EQ(error.what(), "Could not write the file '" + report.string() + "': " + std::strerror(c.Error));
-            }
-            EXPECT_EQ(TemporaryFolder::EntriesOf(folder / "Output"), std::vector<std::string>{"report.xlsx"});
-            if (!disk.Failed()) break;
-            ++points;
-            EXPECT_EQ(TestFiles::Read(report), "the previous report");
-        }
+    for (const FaultyDisk::Failure& c : FaultyDisk::WriteFailures) {
+        const int points = FaultyDisk::TryEveryFailurePoint(
+            c, [&](FaultyDisk& disk) { FaultyDisk::ExpectFailureNaming(report, c.Error, [&] { exportTo(disk); }); },
+            [&](const FaultyDisk& disk) {
+                EXPECT_EQ(TemporaryFolder::EntriesOf(folder / "Output"), std::vector<std::string>{"report.xlsx"});
+                if (disk.Failed()) {
+                    EXPECT_EQ(TestFiles::Read(report), "the previous report");
+                }
+            });
         EXPECT_GT(points, 0);
-        std::cout << "report write: " << points << " injected " << FaultyDisk::NameOf(c.Kind) << " failures\n";
+        std::cout << "report write: " << points << " injected " << FaultyDisk::NameOf(c.Operation) << " failures\n";
         // The write that got through is a whole workbook.
         EXPECT_EQ(WorkbookReader(report).Sheets().size(), 6u);
         TestFiles::Write(report, "the previous report");

@@ -1,0 +1,68 @@
+"""Files beside the user's that are not theirs: the temporary files a killed run left (removed at
+start, silently) and the owner files Excel keeps beside an open workbook (never taken for one)."""
+
+import os
+import re
+import time
+import unittest
+
+from harness import EXIT, MENU, VALIDATED, TranscriptTestCase
+from compute_profit_fixture import read_sheet
+from test_compute_profit import make_inputs
+
+# What Excel writes as "~$<name>": the user's name, padded; a few hundred bytes, not a workbook.
+OWNER_FILE = b"\x07Someone" + b" " * 47 + b"\x07\x00S\x00o\x00m\x00e\x00o\x00n\x00e\x00" + b"\x20\x00" * 100
+
+
+class SideFilesTest(TranscriptTestCase):
+    def test_stale_temporary_files_are_removed_silently(self):
+        ws = self.workspace()
+        ws.write_text("Input/Order Files/Orders_111.csv", "Sub Order No,SKU\n")
+        ws.write_workbook("Input/Payment Files/111_pay.xlsx", {"Order Payments": [["Sub Order No"]]})
+        old = time.time() - 3600
+        folders = ["Output", "Data", "Data/Backup", "Input/Payment Files"]
+        kept = {".profile", ".cache.sqlite", ".notes.txt.Ab3dE9", "r.xlsx.Ab3dE9", ".r.xlsx.Ab3dE"}
+        for folder in folders:
+            # A partial report or price list of a killed run, an hour old.
+            ws.write_bytes(f"{folder}/.VendaroProfitReport_x.xlsx.Q7zk2P", b"PK\x03\x04" + bytes(4096))
+            ws.write_bytes(f"{folder}/.ProductPrice.xlsx.a0B1c2", b"partial")
+            # Younger than a minute: maybe another instance's file being written now.
+            ws.write_bytes(f"{folder}/.ProductPrice.xlsx.young1", b"in progress")
+            for name in kept:
+                ws.write_bytes(f"{folder}/{name}", b"the user's")
+            for name in os.listdir(ws.path(folder)):
+                if name != ".ProductPrice.xlsx.young1" and not os.path.isdir(ws.path(folder, name)):
+                    os.utime(ws.path(folder, name), (old, old))
+        self.assertTranscript(ws.run("3\nq"), VALIDATED + MENU + EXIT + "q")
+        for folder in folders:
+            names = {n for n in ws.files(folder) if not os.path.isdir(ws.path(folder, n))}
+            expected = kept | {".ProductPrice.xlsx.young1"} | ({"111_pay.xlsx"} if folder.startswith("Input") else set())
+            self.assertEqual(names, expected, folder)
+        self.assertFalse(ws.path("Auth").exists(), "nothing to log")
+
+    def test_excel_owner_files_are_not_taken_for_workbooks(self):
+        plain, opened = self.workspace(), self.workspace()
+        make_inputs(plain)
+        make_inputs(opened)
+        # Statements and the price list open in Excel; the owner files are the newest in Data.
+        for name in ["Input/Payment Files/~$111_march_a.xlsx", "Data/~$ProductPrice.xlsx",
+                     "Input/Order Files/~$Orders_A_111.csv"]:
+            opened.write_bytes(name, OWNER_FILE)
+            os.utime(opened.path(name), (2_100_000_000, 2_100_000_000))
+        script = "1\n2025-03-01\n2025-03-10\nkc3\ne"
+        results = [ws.run(script) for ws in (plain, opened)]
+
+        def normalised(ws, result):
+            return re.sub(r"\(\d{8}_\d{6}\)", "(stamp)", result.stdout.replace(str(ws.base), "BASE"))
+
+        self.assertIn("Report exported to:", results[0].stdout)
+        self.assertEqual(normalised(opened, results[1]), normalised(plain, results[0]))
+        self.assertEqual(results[1].status, 0)
+        [plain_report], [opened_report] = plain.files("Output"), opened.files("Output")
+        for sheet in ["Summary", "Detailed Data"]:
+            self.assertEqual(read_sheet(opened.path("Output", opened_report), sheet),
+                             read_sheet(plain.path("Output", plain_report), sheet), sheet)
+
+
+if __name__ == "__main__":
+    unittest.main()
