@@ -1,6 +1,7 @@
 // Fuzzes the forgiving text-to-value parsers under cultures with different separators, signs, date
 // orders and digits. They must never fail except ParseInt's overflow, and what they return must
-// read back: an amount through its plain text, a date through the text of a date cell.
+// read back: an amount through its plain text, a date through the text of a date cell (and, where
+// the culture takes a date cell's date without its text, as that date).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!cell || *cell != date->Date()) Fail("a date does not read back from its cell text", text);
         }
         if (parser.ParseDate(date->ToIsoDate()) != date->Date()) Fail("a date does not read back from yyyy-MM-dd", text);
+        // Where the culture takes a date cell's date without its text, the two must agree.
+        if (Culture::Current().ReadsBackDateTimeTexts() &&
+            parser.ParseDate(CellDate{*date, std::nullopt}) != parser.ParseDate(Culture::Current().FormatDateTime(*date)))
+            Fail("a date cell's own date differs from the date its text reads as", text);
     }
     parser.NormalizeKey(text);
     return 0;

@@ -20,7 +20,7 @@ public:
     // never written. Raises InvalidDataException naming the cell when its value cannot be given
     // (a formula without a cached value, a date outside the calendar).
     std::string Text(uint32_t column) const;
-    // The date and time of the date cell in this column, the value its text shows (to the
-    // millisecond); no value for any other cell, or for a date outside the calendar.
+    // The date and time of the date cell in this column, to the millisecond (its text shows them
+    // to the second); no value for any other cell, or for a date outside the calendar.
     std::optional<DateTime> Date(uint32_t column) const;
 };
