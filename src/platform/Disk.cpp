@@ -71,7 +71,6 @@ uint64_t RealDisk::FreeSpace(const fs::path& folder) {
 }
 
 std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* status) {
-
     File input(::open(file.c_str(), O_RDONLY | O_CLOEXEC), file);
     if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);
     struct stat opened {};
