@@ -1,7 +1,6 @@
 #include "platform/xlsx/SheetXmlWriter.h"
 
 #include <charconv>
-#include <system_error>
 
 #include "platform/Error.h"
 #include "platform/xlsx/ColumnLetters.h"
@@ -29,7 +28,6 @@ SheetXmlWriter::SheetXmlWriter()
 }
 
 SheetXmlWriter::~SheetXmlWriter() {
-    if (compression_.valid()) compression_.wait();  // its failure no longer matters
     if (temporary_) std::fclose(temporary_);
 }
 
@@ -86,28 +84,14 @@ void SheetXmlWriter::EndRow() {
     if (buffer_.size() >= DrainThreshold) Drain();
 }
 
-// Compressing a large sheet costs about as much as making its XML, so the two overlap: the rows
-// drained last time are compressed on another thread while the next ones are made. The output is
-// the same bytes as compressing on this thread.
+// The compression runs on the worker pool while the next rows are made.
 void SheetXmlWriter::Drain() {
-    AwaitCompression();
-    compressing_.swap(buffer_);
+    deflate_.Write(buffer_);
     buffer_.clear();
-    try {
-        compression_ = std::async(std::launch::async, [this] { deflate_.Write(compressing_); });
-    } catch (const std::system_error&) {  // no thread to be had: compress here
-        deflate_.Write(compressing_);
-    }
-}
-
-// Waits for the compression under way, if any; raises what it raised.
-void SheetXmlWriter::AwaitCompression() {
-    if (compression_.valid()) compression_.get();
 }
 
 void SheetXmlWriter::Finish() {
     Drain();
-    AwaitCompression();
     deflate_.SyncFlush();
     if (writeFailed_ || std::fflush(temporary_) != 0) {
         throw IOException("Could not write temporary worksheet data (is the disk full?).");

@@ -5,7 +5,6 @@
 // holds the column widths, known only at the end) and its tail.
 #include <cstdint>
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,17 +39,14 @@ public:
 
 private:
     void BeginCell(uint32_t column, uint32_t style);
+    // Hands the rows made so far to the compression.
     void Drain();
-    void AwaitCompression();
     const std::string& Letters(uint32_t column);
 
     std::FILE* temporary_ = nullptr;
     bool writeFailed_ = false;
     DeflateStream deflate_;
     std::string buffer_;
-    // Rows drained earlier, being compressed on another thread while the next rows are made.
-    std::string compressing_;
-    std::future<void> compression_;
     std::string rowNumber_;
     std::vector<std::string> columnLetters_;
 };
