@@ -58,7 +58,8 @@ void WriteCharts(ZipWriter& zip, const Worksheet& sheet, const std::string& draw
 
 Workbook::Workbook() : styles_(std::make_unique<Styles>()) {}
 
-Workbook::~Workbook() = default;
+// The sheets go first: a sheet may still be passing cells to a cache.
+Workbook::~Workbook() { sheets_.clear(); }
 
 Worksheet& Workbook::AddWorksheet(const std::string& name) {
     RequireValidSheetName(name);

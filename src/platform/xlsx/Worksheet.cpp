@@ -8,7 +8,7 @@
 #include "platform/xlsx/ColumnLetters.h"
 #include "platform/xlsx/NumberText.h"
 #include "platform/xlsx/ColumnWidth.h"
-#include "platform/xlsx/PivotCache.h"
+#include "platform/xlsx/PivotCacheFeed.h"
 #include "platform/xlsx/SheetXmlWriter.h"
 #include "platform/xlsx/Styles.h"
 #include "platform/xlsx/ZipWriter.h"
@@ -162,7 +162,7 @@ void Worksheet::AttachPivotCache(PivotCache& cache) {
         throw InvalidOperationException("The pivot cache over worksheet '" + name_ +
                                         "' must be added before its rows are written.");
     }
-    observer_ = &cache;
+    pivotFeed_ = std::make_unique<PivotCacheFeed>(cache);
 }
 
 uint32_t Worksheet::NextFormattedRowAfter(uint32_t row) const {
@@ -228,10 +228,10 @@ void Worksheet::CompleteRow(uint32_t row) {
         }
         if (cell.Type == PendingCell::Kind::Text) {
             xml_->TextCell(cell.Column, style, cell.Value);
-            if (observer_) observer_->ObserveText(row, cell.Column, cell.Value);
+            if (pivotFeed_) pivotFeed_->Text(row, cell.Column, cell.Value);
         } else {
             xml_->NumberCell(cell.Column, style, cell.Value);
-            if (observer_) observer_->ObserveNumber(row, cell.Column, cell.Number);
+            if (pivotFeed_) pivotFeed_->Number(row, cell.Column, cell.Number);
         }
         // Measured whether or not auto-fit is asked for yet: it may be asked for after the rows.
         const std::string_view shown = cell.Type == PendingCell::Kind::Number
@@ -241,7 +241,7 @@ void Worksheet::CompleteRow(uint32_t row) {
         widestPixels_[cell.Column - 1] = std::max(widestPixels_[cell.Column - 1], ColumnWidth::TextPixels(shown, format.Bold));
     }
     xml_->EndRow();
-    if (observer_) observer_->ObserveRowEnd(row);
+    if (pivotFeed_) pivotFeed_->RowEnd(row);
     lastRow_ = std::max(lastRow_, row);
     completedRow_ = row;
     pendingCount_ = 0;
@@ -252,6 +252,7 @@ void Worksheet::CompleteRow(uint32_t row) {
 void Worksheet::Finish() {
     if (finished_) return;
     CompleteRowsBefore(MaxRows + 1);
+    if (pivotFeed_) pivotFeed_->Finish();
     xml_->Finish();
     finished_ = true;
 }

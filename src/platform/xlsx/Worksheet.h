@@ -19,6 +19,7 @@
 namespace Xlsx {
 
 class PivotCache;
+class PivotCacheFeed;
 class SheetXmlWriter;
 class Styles;
 class ZipWriter;
@@ -130,7 +131,8 @@ private:
     bool autoFit_ = false;
     // Widest estimated text per column (index column - 1), in pixels.
     std::vector<double> widestPixels_;
-    PivotCache* observer_ = nullptr;
+    // Passes the completed rows' cells to the pivot cache over this sheet, if any.
+    std::unique_ptr<PivotCacheFeed> pivotFeed_;
     std::vector<std::unique_ptr<PivotTable>> pivotTables_;
     uint32_t frozenRows_ = 0;
     bool autoFilter_ = false;
