@@ -12,9 +12,18 @@
 
 namespace Xlsx {
 
-size_t PivotCache::ItemHash::operator()(uint32_t index) const { return CaseBlindText::Hash(Text(index)); }
+namespace {
 
-bool PivotCache::ItemEqual::operator()(uint32_t a, uint32_t b) const { return CaseBlindText::Equal(Text(a), Text(b)); }
+// The case-blind hash, its bits mixed so that the low ones alone spread similar texts well.
+uint32_t ItemHash(std::string_view text) {
+    uint64_t hash = CaseBlindText::Hash(text);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return static_cast<uint32_t>(hash);
+}
+
+}  // namespace
 
 PivotCache::PivotCache(uint32_t cacheId, std::string sourceSheet)
     : cacheId_(cacheId), sourceSheet_(std::move(sourceSheet)) {}
@@ -23,8 +32,7 @@ void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view tex
     if (row == 1) {
         while (fields_.size() < column) {
             fields_.emplace_back();
-            const ItemText text{&fields_.back().Items, &probe_};
-            itemSets_.emplace_back(0, ItemHash{text}, ItemEqual{text});
+            itemSets_.emplace_back();
             lastRowSeen_.push_back(0);
         }
         fields_[column - 1].Name.assign(text);
@@ -64,11 +72,29 @@ void PivotCache::ObserveRowEnd(uint32_t row) {
 }
 
 void PivotCache::AddItem(uint32_t index, std::string_view text) {
-    probe_ = text;
-    if (itemSets_[index].count(ProbeIndex) > 0) return;
     Field& field = fields_[index];
+    ItemSet& set = itemSets_[index];
+    if (2 * (set.Count + 1) > set.Slots.size()) {
+        std::vector<ItemSet::Slot> slots(std::max<size_t>(16, set.Slots.size() * 2));
+        const size_t mask = slots.size() - 1;
+        for (const ItemSet::Slot& slot : set.Slots) {
+            if (slot.Item == NoItem) continue;
+            size_t at = slot.Hash & mask;
+            while (slots[at].Item != NoItem) at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+        set.Slots.swap(slots);
+    }
+    const uint32_t hash = ItemHash(text);
+    const size_t mask = set.Slots.size() - 1;
+    size_t at = hash & mask;
+    for (; set.Slots[at].Item != NoItem; at = (at + 1) & mask) {
+        const ItemSet::Slot& slot = set.Slots[at];
+        if (slot.Hash == hash && CaseBlindText::Equal(field.Items[slot.Item], text)) return;
+    }
     field.Items.emplace_back(text);
-    itemSets_[index].insert(static_cast<uint32_t>(field.Items.size() - 1));
+    set.Slots[at] = {static_cast<uint32_t>(field.Items.size() - 1), hash};
+    ++set.Count;
 }
 
 void PivotCache::AddBlank(uint32_t index) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <deque>
-#include <unordered_set>
 #include <vector>
 
 namespace Xlsx {
@@ -63,21 +62,16 @@ public:
     void WritePart(ZipWriter& zip, const std::string& partName, const std::vector<bool>& listItems) const;
 
 private:
-    // Hash and equality of item indexes through the texts they index, case-blind. The index
-    // ProbeIndex stands for the text being looked up, so a lookup copies nothing.
-    static constexpr uint32_t ProbeIndex = NoItem - 1;
-    struct ItemText {
-        const std::vector<std::string>* Items;
-        const std::string_view* Probe;
-        std::string_view operator()(uint32_t index) const { return index == ProbeIndex ? *Probe : (*Items)[index]; }
-    };
-    struct ItemHash {
-        ItemText Text;
-        size_t operator()(uint32_t index) const;
-    };
-    struct ItemEqual {
-        ItemText Text;
-        bool operator()(uint32_t a, uint32_t b) const;
+    // The distinct texts of one field, found by their case-blind hash: an open-addressing table
+    // of item indexes with their hashes (a node per item would cost an allocation each, and a
+    // million sub-order numbers are a million items).
+    struct ItemSet {
+        struct Slot {
+            uint32_t Item = NoItem;
+            uint32_t Hash = 0;
+        };
+        std::vector<Slot> Slots;  // a power of two in size, at most half full
+        size_t Count = 0;
     };
     void AddItem(uint32_t field, std::string_view text);
     void AddBlank(uint32_t field);
@@ -85,14 +79,12 @@ private:
     uint32_t cacheId_;
     std::string sourceSheet_;
     uint32_t lastRow_ = 0;
-    // A deque keeps each field (and its Items, which the item sets hash through) in place.
     std::deque<Field> fields_;
     // Per field: the indexes into its Items, hashed and compared case-blind.
-    std::deque<std::unordered_set<uint32_t, ItemHash, ItemEqual>> itemSets_;
+    std::vector<ItemSet> itemSets_;
     // Per field: the last row that gave it a cell.
     std::vector<uint32_t> lastRowSeen_;
     mutable std::vector<std::vector<uint32_t>> sortedItems_;
-    std::string_view probe_;
 };
 
 }  // namespace Xlsx

@@ -59,6 +59,8 @@ TEST(PivotCacheFeed, LeavesTheCacheAsPassingEveryCellDirectlyDoes) {
                       std::make_tuple(b.HasText, b.HasNumber, b.HasBlank, b.AllIntegers, b.Min, b.Max));
         }
         EXPECT_EQ(fed.Fields()[0].Items.size(), 7001u + 1);  // every remainder once, and the blank
+        EXPECT_EQ(fed.Fields()[1].Items.size(), 13u + 1);    // both spellings one item
+        EXPECT_EQ(fed.Fields()[1].Items[0], "KURTA-2");      // the first spelling kept
     }
 }
 
