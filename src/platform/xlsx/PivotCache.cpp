@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/Error.h"
+#include "platform/ParallelSort.h"
+#include "platform/WorkerPool.h"
 #include "platform/xlsx/CaseBlindText.h"
 #include "platform/xlsx/ColumnLetters.h"
 #include "platform/xlsx/NumberText.h"
@@ -123,11 +125,12 @@ const std::vector<uint32_t>& PivotCache::SortedItems(uint32_t index) const {
     if (sorted.size() != field.Items.size()) {
         sorted.resize(field.Items.size());
         for (uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
-        // Blank last, as the applications sort it.
-        std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
+        // Blank last, as the applications sort it. No two items are equal case-blind, so the
+        // order is the same however the sort splits the work.
+        ParallelSort(sorted, [&](uint32_t a, uint32_t b) {
             if ((a == field.BlankItem) != (b == field.BlankItem)) return b == field.BlankItem;
             return CaseBlindText::Less(field.Items[a], field.Items[b]);
-        });
+        }, WorkerPool::Shared());
     }
     return sorted;
 }
