@@ -7,27 +7,24 @@
 #include <string>
 
 #include "platform/Error.h"
+#include "xlsx/XmlEventLog.h"
 
 namespace {
 
 // Hands out `bytes` `pieceSize` at a time, then fails when `failAtEnd`, else ends.
 class PieceReader : public ZipArchive::EntryReader {
 public:
-    PieceReader(std::string bytes, size_t pieceSize, bool failAtEnd)
-        : bytes_(std::move(bytes)), pieceSize_(pieceSize), failAtEnd_(failAtEnd) {}
+    PieceReader(const std::string& bytes, size_t pieceSize, bool failAtEnd)
+        : pieces_(bytes, pieceSize), failAtEnd_(failAtEnd) {}
     size_t Read(char* buffer, size_t size) override {
-        if (at_ == bytes_.size() && failAtEnd_) throw InvalidDataException("CRC error");
-        const size_t count = std::min({size, pieceSize_, bytes_.size() - at_});
-        std::memcpy(buffer, bytes_.data() + at_, count);
-        at_ += count;
-        return count;
+        const size_t got = pieces_.Read(buffer, size);
+        if (got == 0 && size > 0 && failAtEnd_) throw InvalidDataException("CRC error");
+        return got;
     }
 
 private:
-    std::string bytes_;
-    size_t pieceSize_;
+    MemoryEntryReader pieces_;
     bool failAtEnd_;
-    size_t at_ = 0;
 };
 
 // Endless bytes, as a zip bomb would give.
