@@ -1,8 +1,14 @@
 #include "platform/TaskPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <system_error>
+
+TaskPool& TaskPool::Shared() {
+    static TaskPool pool(std::max(1u, std::thread::hardware_concurrency()));
+    return pool;
+}
 
 TaskPool::TaskPool(size_t threads) {
     threads_.reserve(threads);

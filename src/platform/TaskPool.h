@@ -11,6 +11,9 @@
 
 class TaskPool {
 public:
+    // The pool the whole program shares, one helper per core, made on first use.
+    static TaskPool& Shared();
+
     // Starts up to `threads` helpers; fewer when the system refuses more. Without any helper,
     // posted tasks run at once on the posting thread.
     explicit TaskPool(size_t threads);
@@ -27,6 +30,8 @@ public:
     void ForEach(size_t count, const std::function<void(size_t)>& work);
     // Drops the tasks not started yet.
     void DropQueued();
+    // How many helpers run tasks (0: Post runs them on the posting thread).
+    size_t Threads() const { return threads_.size(); }
 
 private:
     void PostFirst(std::function<void()> task);

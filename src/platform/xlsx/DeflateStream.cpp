@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "platform/Error.h"
-#include "platform/WorkerPool.h"
+#include "platform/TaskPool.h"
 
 namespace Xlsx {
 namespace {
@@ -92,8 +92,8 @@ struct DeflateStream::Block {
     }
 };
 
-DeflateStream::DeflateStream(Sink sink, WorkerPool* pool)
-    : sink_(std::move(sink)), pool_(pool ? *pool : WorkerPool::Shared()) {
+DeflateStream::DeflateStream(Sink sink, TaskPool* pool)
+    : sink_(std::move(sink)), pool_(pool ? *pool : TaskPool::Shared()) {
     crc_ = static_cast<uint32_t>(crc32(0, nullptr, 0));
 }
 
@@ -129,7 +129,7 @@ void DeflateStream::SubmitBlock(int flush) {
         block->Compress();
     } else {
         while (inFlight_.size() >= std::max<size_t>(1, pool_.Threads()) * BlocksPerThread) EmitOldest();
-        pool_.Submit([block] { block->Compress(); });
+        pool_.Post([block] { block->Compress(); });
     }
     inFlight_.push_back(std::move(block));
 }

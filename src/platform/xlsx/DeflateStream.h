@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-class WorkerPool;
+class TaskPool;
 
 namespace Xlsx {
 
@@ -25,7 +25,7 @@ public:
     using Sink = std::function<void(const char* data, size_t size)>;
 
     // Compresses on `pool`; without one, on the shared pool.
-    explicit DeflateStream(Sink sink, WorkerPool* pool = nullptr);
+    explicit DeflateStream(Sink sink, TaskPool* pool = nullptr);
     // Waits for the blocks still being compressed; their output is dropped.
     ~DeflateStream();
     DeflateStream(const DeflateStream&) = delete;
@@ -54,7 +54,7 @@ private:
     void EmitOldest();
 
     Sink sink_;
-    WorkerPool& pool_;
+    TaskPool& pool_;
     std::string input_;       // collected, not yet handed on
     std::string dictionary_;  // the last bytes handed on, which the next block may refer to
     std::deque<std::shared_ptr<Block>> inFlight_;

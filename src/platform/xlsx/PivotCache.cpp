@@ -5,7 +5,7 @@
 
 #include "platform/Error.h"
 #include "platform/ParallelSort.h"
-#include "platform/WorkerPool.h"
+#include "platform/TaskPool.h"
 #include "platform/xlsx/CaseBlindText.h"
 #include "platform/xlsx/ColumnLetters.h"
 #include "platform/xlsx/NumberText.h"
@@ -130,7 +130,7 @@ const std::vector<uint32_t>& PivotCache::SortedItems(uint32_t index) const {
         ParallelSort(sorted, [&](uint32_t a, uint32_t b) {
             if ((a == field.BlankItem) != (b == field.BlankItem)) return b == field.BlankItem;
             return CaseBlindText::Less(field.Items[a], field.Items[b]);
-        }, WorkerPool::Shared());
+        }, TaskPool::Shared());
     }
     return sorted;
 }

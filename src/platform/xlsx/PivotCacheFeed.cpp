@@ -1,6 +1,6 @@
 #include "platform/xlsx/PivotCacheFeed.h"
 
-#include "platform/WorkerPool.h"
+#include "platform/TaskPool.h"
 #include "platform/xlsx/PivotCache.h"
 
 namespace Xlsx {
@@ -35,8 +35,8 @@ struct PivotCacheFeed::Batch {
     }
 };
 
-PivotCacheFeed::PivotCacheFeed(PivotCache& cache, WorkerPool* pool)
-    : cache_(cache), pool_(pool ? *pool : WorkerPool::Shared()), filling_(std::make_unique<Batch>()) {}
+PivotCacheFeed::PivotCacheFeed(PivotCache& cache, TaskPool* pool)
+    : cache_(cache), pool_(pool ? *pool : TaskPool::Shared()), filling_(std::make_unique<Batch>()) {}
 
 PivotCacheFeed::~PivotCacheFeed() {
     if (taking_.valid()) taking_.wait();
@@ -67,7 +67,7 @@ void PivotCacheFeed::HandOn() {
     std::shared_ptr<const Batch> batch = std::move(filling_);
     filling_ = std::make_unique<Batch>();
     rowsInBatch_ = 0;
-    pool_.Submit([batch, promise, &cache = cache_] {
+    pool_.Post([batch, promise, &cache = cache_] {
         try {
             batch->PassTo(cache);
             promise->set_value();

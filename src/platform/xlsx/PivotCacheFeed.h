@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-class WorkerPool;
+class TaskPool;
 
 namespace Xlsx {
 
@@ -19,7 +19,7 @@ class PivotCache;
 class PivotCacheFeed {
 public:
     // Feeds `cache` on `pool` (without one, the shared pool).
-    explicit PivotCacheFeed(PivotCache& cache, WorkerPool* pool = nullptr);
+    explicit PivotCacheFeed(PivotCache& cache, TaskPool* pool = nullptr);
     // Waits for the batch the cache is taking in; what it raised no longer matters.
     ~PivotCacheFeed();
     PivotCacheFeed(const PivotCacheFeed&) = delete;
@@ -40,7 +40,7 @@ private:
     void AwaitBatch();
 
     PivotCache& cache_;
-    WorkerPool& pool_;
+    TaskPool& pool_;
     std::unique_ptr<Batch> filling_;
     size_t rowsInBatch_ = 0;
     std::future<void> taking_;

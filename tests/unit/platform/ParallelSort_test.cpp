@@ -23,7 +23,7 @@ TEST(ParallelSort, GivesStdSortsOrderForEverySlicing) {
             };
             std::vector<uint32_t> expected = values;
             std::sort(expected.begin(), expected.end(), byDigitsReversed);
-            WorkerPool pool(threads);
+            TaskPool pool(threads);
             ParallelSort(values, byDigitsReversed, pool);
             EXPECT_EQ(values, expected);
         }

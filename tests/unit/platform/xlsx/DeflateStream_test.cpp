@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/WorkerPool.h"
+#include "platform/TaskPool.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST(DeflateStream, SegmentsJoinedIntoOneStreamInflateToTheInputWithItsCrcAndSiz
     for (const Case& c : cases) {
         for (size_t threads : {0u, 1u, 4u}) {
             SCOPED_TRACE(std::string(c.Name) + ", threads " + std::to_string(threads));
-            WorkerPool pool(threads);
+            TaskPool pool(threads);
             std::string out;
             Xlsx::DeflateStream::Sink sink = [&](const char* data, size_t size) { out.append(data, size); };
             Xlsx::DeflateStream deflate(sink, &pool);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/WorkerPool.h"
+#include "platform/TaskPool.h"
 #include "platform/xlsx/PivotCache.h"
 
 namespace {
@@ -17,7 +17,7 @@ using Xlsx::PivotCache;
 TEST(PivotCacheFeed, LeavesTheCacheAsPassingEveryCellDirectlyDoes) {
     for (size_t threads : {0u, 3u}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
-        WorkerPool pool(threads);
+        TaskPool pool(threads);
         PivotCache fed(1, "Data");
         PivotCache direct(2, "Data");
         {
