@@ -1,16 +1,16 @@
 #pragma once
 // One data line of an orders export. Absent text (no matching column, or a short line) differs
-// from empty text.
+// from empty text. The texts live in the run's TextStore.
 #include <optional>
-#include <string>
 
+#include "models/TextRef.h"
 #include "platform/DateTime.h"
 
 struct CsvOrderRow {
-    std::optional<std::string> SubOrderNo;
+    TextRef SubOrderNo;
     std::optional<DateTime> OrderDate;
-    std::optional<std::string> SKU;
-    std::optional<std::string> Size;
-    std::optional<std::string> ReasonForCreditEntry;
+    TextRef SKU;
+    TextRef Size;
+    TextRef ReasonForCreditEntry;
     std::optional<int> Quantity;
 };

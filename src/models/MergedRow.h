@@ -1,22 +1,23 @@
 #pragma once
 // One order line of the report: the orders export joined with its payments, with cost and profit.
+// The texts live in the run's TextStore (or are literals).
 #include <optional>
-#include <string>
 
+#include "models/TextRef.h"
 #include "platform/DateTime.h"
 #include "platform/Decimal.h"
 
 struct MergedRow {
-    std::optional<std::string> SubOrderNo;
+    TextRef SubOrderNo;
     std::optional<DateTime> OrderDate;
     std::optional<DateTime> PaymentDate;
-    std::optional<std::string> CSV_SKU;
-    std::optional<std::string> CSV_Size;
-    std::optional<std::string> CSV_ReasonForCreditEntry;
+    TextRef CSV_SKU;
+    TextRef CSV_Size;
+    TextRef CSV_ReasonForCreditEntry;
     std::optional<int> CSV_Quantity;
-    std::optional<std::string> XLSX_SupplierSKU;
-    std::optional<std::string> XLSX_LiveOrderStatus;
-    std::optional<std::string> XLSX_RecoveryReason;
+    TextRef XLSX_SupplierSKU;
+    TextRef XLSX_LiveOrderStatus;
+    TextRef XLSX_RecoveryReason;
     std::optional<Decimal> XLSX_Claims;
     std::optional<int> XLSX_Quantity;
     std::optional<Decimal> XLSX_FinalSettlementAmount;
@@ -28,5 +29,5 @@ struct MergedRow {
     int QuantityUsed = 0;
     Decimal Profit;
     // Empty when the sub-order has one payment row; absent on rows that do not come from the join.
-    std::optional<std::string> SecondLastXLSX_LiveOrderStatus;
+    TextRef SecondLastXLSX_LiveOrderStatus;
 };

@@ -1,18 +1,18 @@
 #pragma once
-// One data row of a statement's "Order Payments" sheet.
+// One data row of a statement's "Order Payments" sheet. The texts live in the run's TextStore.
 #include <optional>
-#include <string>
 
+#include "models/TextRef.h"
 #include "platform/DateTime.h"
 #include "platform/Decimal.h"
 
 struct PaymentRow {
-    std::optional<std::string> SubOrderNo;
+    TextRef SubOrderNo;
     std::optional<DateTime> OrderDate;
     std::optional<DateTime> PaymentDate;
-    std::optional<std::string> SupplierSKU;
-    std::optional<std::string> LiveOrderStatus;
-    std::optional<std::string> RecoveryReason;
+    TextRef SupplierSKU;
+    TextRef LiveOrderStatus;
+    TextRef RecoveryReason;
     std::optional<Decimal> Claims;
     std::optional<int> Quantity;
     std::optional<Decimal> FinalSettlementAmount;

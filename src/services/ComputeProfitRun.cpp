@@ -14,6 +14,7 @@
 #include "services/ProfitCalculationService.h"
 #include "services/StatusSummary.h"
 #include "services/SubOrderKeys.h"
+#include "services/TextStore.h"
 
 namespace {
 
@@ -146,12 +147,14 @@ void ProfitCalculationService::ComputeProfit() {
     const std::optional<InputFiles> files = FindInputFiles(disk_, folders);
     if (!files) return;
 
+    // Every text the rows read hold lives here, until the report is written.
+    TextStore texts;
     std::vector<CsvOrderRow> orderRows = ReadFilesInParallel<CsvOrderRow>(
         files->Orders, "Reading CSV file: ", "Reading orders exports",
-        [this](const std::string& path) { return reader_.ReadOrdersCsv(path); });
+        [this, &texts](const std::string& path) { return reader_.ReadOrdersCsv(path, texts); });
     std::vector<PaymentRow> paymentRows = ReadFilesInParallel<PaymentRow>(
         files->Payments, "Reading XLSX file: ", "Reading payment statements",
-        [this](const std::string& path) { return reader_.ReadOrderPaymentsXlsx(path); });
+        [this, &texts](const std::string& path) { return reader_.ReadOrderPaymentsXlsx(path, texts); });
     // Each list read is handed on to the step that consumes it, so that a year of rows is held
     // once rather than copied from step to step. Every sub-order number is normalised once, into
     // an id that the steps below match on.

@@ -77,7 +77,11 @@ std::optional<Decimal> DataParsingService::ParseDecimal(const std::optional<std:
 }
 
 std::string DataParsingService::NormalizeKey(const std::optional<std::string>& text) const {
-    return text ? Text::ToLowerInvariant(Text::Trim(*text)) : std::string();
+    return text ? NormalizeKey(std::string_view(*text)) : std::string();
+}
+
+std::string DataParsingService::NormalizeKey(std::string_view text) const {
+    return Text::ToLowerInvariant(Text::Trim(text));
 }
 
 // The last fallback asks for the first key that begins with the SKU and "|", comparing code points
@@ -88,6 +92,11 @@ std::string DataParsingService::NormalizeKey(const std::optional<std::string>& t
 // price list is exact as well.
 std::optional<Decimal> DataParsingService::TryFindPrice(const PriceMap& prices, const std::optional<std::string>& sku,
                                                         const std::optional<std::string>& size) const {
+    return TryFindPrice(prices, std::string_view(sku.value_or("")), std::string_view(size.value_or("")));
+}
+
+std::optional<Decimal> DataParsingService::TryFindPrice(const PriceMap& prices, std::string_view sku,
+                                                        std::string_view size) const {
     if (Text::IsBlank(sku)) return std::nullopt;  // a blank SKU finds nothing, whatever the size
     std::string s = NormalizeKey(sku), z = NormalizeKey(size);
     if (!z.empty())

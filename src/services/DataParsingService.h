@@ -32,7 +32,10 @@ public:
 
     // Trimmed and lower-cased by invariant rules; absent counts as empty.
     std::string NormalizeKey(const std::optional<std::string>& text) const;
+    std::string NormalizeKey(std::string_view text) const;
     // Exact key, then the SKU without size, then the first size of the SKU in map order.
     std::optional<Decimal> TryFindPrice(const PriceMap& prices, const std::optional<std::string>& sku,
                                         const std::optional<std::string>& size) const;
+    // The same; an absent text reads as empty, which it equals here.
+    std::optional<Decimal> TryFindPrice(const PriceMap& prices, std::string_view sku, std::string_view size) const;
 };

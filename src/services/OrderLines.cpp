@@ -7,8 +7,8 @@
 
 namespace {
 
-bool TrimmedEquals(const std::optional<std::string>& text, std::string_view word) {
-    return text && Text::EqualsAsciiCaseBlind(Text::Trim(*text), word);
+bool TrimmedEquals(TextRef text, std::string_view word) {
+    return text && Text::EqualsAsciiCaseBlind(Text::TrimmedView(*text), word);
 }
 
 // The earliest and the latest row of one sub-order; ties go to the row read first.
@@ -59,16 +59,13 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
     result.LineIds.reserve(groups.size() - rtoLocked);
     result.RtoLockedLines.reserve(rtoLocked);
     for (const SubOrderGroup& group : groups) {
-        // The earliest row may be the latest one: its fields are taken before that row is moved.
-        std::optional<std::string> subOrderNo = group.Earliest->SubOrderNo;
-        const std::optional<DateTime> orderDate = group.Earliest->OrderDate;
-        CsvOrderRow line = std::move(*group.Latest);
-        line.SubOrderNo = std::move(subOrderNo);
-        line.OrderDate = orderDate;
+        CsvOrderRow line = *group.Latest;
+        line.SubOrderNo = group.Earliest->SubOrderNo;
+        line.OrderDate = group.Earliest->OrderDate;
         if (isRtoLocked(line)) {
-            result.RtoLockedLines.push_back(std::move(line));
+            result.RtoLockedLines.push_back(line);
         } else {
-            result.Lines.push_back(std::move(line));
+            result.Lines.push_back(line);
             result.LineIds.push_back(group.Id);
         }
     }
@@ -92,12 +89,12 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
         const uint32_t id = paymentIds[i];
         if (!isOrderLine[id]) continue;
         if (!TrimmedEquals(row.RecoveryReason, "Affiliate Fee")) {
-            result.LinkedRows.push_back(std::move(row));
+            result.LinkedRows.push_back(row);
             result.LinkedIds.push_back(id);
             continue;
         }
         if (!row.Recovery || !row.FinalSettlementAmount || *row.Recovery == *row.FinalSettlementAmount) {
-            result.AffiliateFeeRows.push_back(std::move(row));
+            result.AffiliateFeeRows.push_back(row);
             continue;
         }
         // The statement settled the fee and the sale in one row: the fee becomes its own row and
@@ -109,11 +106,11 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
         fee.FinalSettlementAmount = *row.Recovery;
         remainder.RecoveryReason = "";
         remainder.FinalSettlementAmount = *row.FinalSettlementAmount - *row.Recovery;
-        result.AffiliateFeeRows.push_back(std::move(fee));
-        remainderRows.push_back(std::move(remainder));
+        result.AffiliateFeeRows.push_back(fee);
+        remainderRows.push_back(remainder);
         remainderIds.push_back(id);
     }
-    for (PaymentRow& row : remainderRows) result.LinkedRows.push_back(std::move(row));
+    result.LinkedRows.insert(result.LinkedRows.end(), remainderRows.begin(), remainderRows.end());
     result.LinkedIds.insert(result.LinkedIds.end(), remainderIds.begin(), remainderIds.end());
     return result;
 }
@@ -128,7 +125,7 @@ std::vector<MissingOrderData> FindMissingOrders(const OrderLines& lines, const L
         if (reason && Text::EqualsAsciiCaseBlind(*reason, "Cancelled")) continue;
         const uint32_t id = lines.LineIds[i];
         if (isPaid[id]) continue;
-        missing.push_back({keys.Text(id), reason});
+        missing.push_back({std::string(keys.Text(id)), reason.ToOptional()});
     }
     return missing;
 }

@@ -26,11 +26,11 @@ std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRo
                                                       const DataParsingService& parser);
 
 // The status of a row whose payment gave none: recovery reason, claims, the previous payment's
-// status, the order's reason, else "Unknown".
-std::string DeriveStatus(const MergedRow& row);
+// status, the order's reason (each trimmed: a view into the row's own text), else "Unknown".
+TextRef DeriveStatus(const MergedRow& row);
 
 // Whether the status means the product came back or was never sent, so it costs nothing.
-bool IsZeroCostStatus(const std::string& status, const std::optional<std::string>& orderReason);
+bool IsZeroCostStatus(std::string_view status, TextRef orderReason);
 
 // Fills price, quantity, cost, status and profit of a joined row.
 void CompleteLinkedRow(MergedRow& row, const PriceMap& prices, const DataParsingService& parser);

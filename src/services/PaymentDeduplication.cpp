@@ -1,5 +1,5 @@
+#include <functional>
 #include <string>
-#include <unordered_set>
 
 #include "platform/Culture.h"
 #include "services/ProfitCalculationService.h"
@@ -20,24 +20,28 @@ std::string WholeNumberText(const std::optional<int>& value, const Culture& cult
     return number < 0 ? culture.NegativeSign() + std::to_string(-number) : std::to_string(number);
 }
 
-// Every part of a payment row's identity after its sub-order number, each after a "|".
-std::string KeyAfterSubOrder(const PaymentRow& row) {
-    const Culture& culture = Culture::Current();
-    std::string key;
-    for (const std::string& part :
-         {DatePart(row.OrderDate), DatePart(row.PaymentDate), row.SupplierSKU.value_or(""),
-          row.LiveOrderStatus.value_or(""), row.RecoveryReason.value_or(""), AmountText(row.Claims, culture),
-          WholeNumberText(row.Quantity, culture), AmountText(row.FinalSettlementAmount, culture)}) {
+// Every part of a payment row's identity after its sub-order number, each after a "|", appended to `key`.
+void AppendKeyAfterSubOrder(const PaymentRow& row, const Culture& culture, std::string& key) {
+    const auto part = [&key](std::string_view text) {
         key += '|';
-        key += part;
-    }
-    return key;
+        key += text;
+    };
+    part(DatePart(row.OrderDate));
+    part(DatePart(row.PaymentDate));
+    part(row.SupplierSKU.View());
+    part(row.LiveOrderStatus.View());
+    part(row.RecoveryReason.View());
+    part(AmountText(row.Claims, culture));
+    part(WholeNumberText(row.Quantity, culture));
+    part(AmountText(row.FinalSettlementAmount, culture));
 }
 
 }  // namespace
 
 std::string ProfitCalculationService::GeneratePaymentRowKey(const PaymentRow& row) const {
-    return parser_.NormalizeKey(row.SubOrderNo) + KeyAfterSubOrder(row);
+    std::string key = parser_.NormalizeKey(row.SubOrderNo.View());
+    AppendKeyAfterSubOrder(row, Culture::Current(), key);
+    return key;
 }
 
 std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows) const {
@@ -48,16 +52,38 @@ std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std
 
 std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows,
                                                                              std::vector<uint32_t>& ids) const {
-    // The sub-order id stands for the normalised number: the key is its four bytes and the rest.
-    std::unordered_set<std::string> keys;
-    keys.reserve(rows.size());
+    // The sub-order id stands for the normalised number. Rather than holding a year of key texts,
+    // the table holds the kept rows' positions and key hashes; a key text is made again only to
+    // confirm a match.
+    const Culture& culture = Culture::Current();
+    std::string key, keptKey;
+    const auto keyOf = [&](size_t row, std::string& text) {
+        text.assign(reinterpret_cast<const char*>(&ids[row]), sizeof ids[row]);
+        AppendKeyAfterSubOrder(rows[row], culture, text);
+        return std::hash<std::string>()(text);
+    };
+    constexpr uint32_t Empty = UINT32_MAX;
+    size_t tableSize = 16;
+    while (tableSize < 2 * rows.size()) tableSize *= 2;
+    std::vector<uint32_t> table(tableSize, Empty);  // positions of kept rows, open addressing
+    std::vector<size_t> keptHashes;
+    keptHashes.reserve(rows.size());
     size_t kept = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        std::string key(reinterpret_cast<const char*>(&ids[i]), sizeof ids[i]);
-        key += KeyAfterSubOrder(rows[i]);
-        if (!keys.insert(std::move(key)).second) continue;
+        const size_t hash = keyOf(i, key);
+        size_t slot = hash & (tableSize - 1);
+        bool repeated = false;
+        for (; table[slot] != Empty; slot = (slot + 1) & (tableSize - 1)) {
+            const uint32_t other = table[slot];
+            if (keptHashes[other] != hash || ids[other] != ids[i]) continue;
+            keyOf(other, keptKey);
+            if ((repeated = keptKey == key)) break;
+        }
+        if (repeated) continue;
+        table[slot] = static_cast<uint32_t>(kept);
+        keptHashes.push_back(hash);
         if (kept != i) {
-            rows[kept] = std::move(rows[i]);
+            rows[kept] = rows[i];
             ids[kept] = ids[i];
         }
         ++kept;

@@ -258,9 +258,9 @@ TEST_F(DataParsingServiceTest, ParseDecimalRemovesCommasAndTriesInvariantFirst) 
 TEST_F(DataParsingServiceTest, NormalizeKeyTrimsAndLowersInvariantly) {
     Culture::SetCurrent("tr_TR");  // the user's culture plays no part
     EXPECT_EQ(Parser.NormalizeKey(std::nullopt), "");
-    EXPECT_EQ(Parser.NormalizeKey(" \u00A0ABC-Xl\t"), "abc-xl");
-    EXPECT_EQ(Parser.NormalizeKey("KIDS I"), "kids i");
-    EXPECT_EQ(Parser.NormalizeKey("  "), "");
+    EXPECT_EQ(Parser.NormalizeKey(std::string_view(" \u00A0ABC-Xl\t")), "abc-xl");
+    EXPECT_EQ(Parser.NormalizeKey(std::string_view("KIDS I")), "kids i");
+    EXPECT_EQ(Parser.NormalizeKey(std::string_view("  ")), "");
 }
 
 TEST_F(DataParsingServiceTest, TryFindPriceFallsBackFromExactKeyToSkuOnlyToFirstSize) {

@@ -79,9 +79,9 @@ TEST(FindMissingPriceCombinations, ExactKeyOnlyDistinctInOrder) {
     auto row = [](std::optional<std::string> csvSku, std::optional<std::string> supplierSku,
                   std::optional<std::string> size) {
         MergedRow r;
-        r.CSV_SKU = std::move(csvSku);
-        r.XLSX_SupplierSKU = std::move(supplierSku);
-        r.CSV_Size = std::move(size);
+        r.CSV_SKU = Kept(csvSku);
+        r.XLSX_SupplierSKU = Kept(supplierSku);
+        r.CSV_Size = Kept(size);
         return r;
     };
     const auto missing = FindMissingPriceCombinations(
@@ -109,10 +109,10 @@ TEST(DeriveStatus, AppliesRulesInOrder) {
     };
     for (const Case& c : cases) {
         MergedRow row;
-        row.XLSX_RecoveryReason = c.RecoveryReason;
+        row.XLSX_RecoveryReason = Kept(c.RecoveryReason);
         row.XLSX_Claims = c.Claims;
-        row.SecondLastXLSX_LiveOrderStatus = c.SecondLast;
-        row.CSV_ReasonForCreditEntry = c.OrderReason;
+        row.SecondLastXLSX_LiveOrderStatus = Kept(c.SecondLast);
+        row.CSV_ReasonForCreditEntry = Kept(c.OrderReason);
         EXPECT_EQ(DeriveStatus(row), c.Expected);
     }
 }
@@ -132,17 +132,17 @@ TEST(IsZeroCostStatus, UntrimmedWordsAndLostCancellations) {
         {"RTO_LOCKED", std::nullopt, false},   {"Product Claims", std::nullopt, false},
         {"Unknown", std::nullopt, false},      {"Delivered", std::nullopt, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsZeroCostStatus(c.Status, c.OrderReason), c.ZeroCost) << c.Status;
+    for (const Case& c : cases) EXPECT_EQ(IsZeroCostStatus(c.Status, Kept(c.OrderReason)), c.ZeroCost) << c.Status;
 }
 
 MergedRow Linked(std::optional<std::string> csvSku, std::optional<std::string> supplierSku, std::optional<int> csvQuantity,
                  std::optional<std::string> status, const char* settlement) {
     MergedRow row;
-    row.CSV_SKU = std::move(csvSku);
+    row.CSV_SKU = Kept(csvSku);
     row.CSV_Size = "M";
     row.CSV_Quantity = csvQuantity;
-    row.XLSX_SupplierSKU = std::move(supplierSku);
-    row.XLSX_LiveOrderStatus = std::move(status);
+    row.XLSX_SupplierSKU = Kept(supplierSku);
+    row.XLSX_LiveOrderStatus = Kept(status);
     row.XLSX_RecoveryReason = "";
     row.XLSX_Claims = Dec("0");
     row.XLSX_Quantity = 3;

@@ -70,4 +70,23 @@ TEST(RemoveDuplicatePaymentRows, ClaimsAbsentAndZeroDifferAndEmptyInputGivesNoth
     EXPECT_TRUE(service.RemoveDuplicatePaymentRows({}).empty());
 }
 
+TEST(RemoveDuplicatePaymentRows, RowsAreAlikeWhenTheirKeyTextsAre) {
+    // The identity is the key text: a "|" that moves from one text into the next leaves it alike.
+    Culture::SetCurrent("en_US");
+    RealDisk disk;
+    ProfitCalculationService service(disk);
+    PaymentRow first = FullRow(), second = FullRow(), third = FullRow();
+    first.SupplierSKU = "a|b";
+    first.LiveOrderStatus = "c";
+    second.SupplierSKU = "a";
+    second.LiveOrderStatus = "b|c";
+    third.SupplierSKU = "a|b|c";
+    third.LiveOrderStatus = "";
+    ASSERT_EQ(service.GeneratePaymentRowKey(first), service.GeneratePaymentRowKey(second));
+    const auto unique = service.RemoveDuplicatePaymentRows({first, second, third});
+    ASSERT_EQ(unique.size(), 2u);
+    EXPECT_EQ(unique[0].SupplierSKU, "a|b");
+    EXPECT_EQ(unique[1].SupplierSKU, "a|b|c");
+}
+
 }  // namespace
