@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -130,6 +132,11 @@ DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
 }
 
 void ProfitCalculationService::ComputeProfit() {
+    // Blocks of 4 MB and more (row lists) are mapped and so go back to the system when freed.
+    // glibc would otherwise raise that threshold as large blocks are freed, and the reading
+    // threads' freed row lists would stay resident in their arenas (a quarter of the peak in a
+    // year of data).
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     Console& console = Console::Current();
     // Each step's status line is erased by the next line written and replaced by the next step.
     ProgressLine& progress = console.Progress();

@@ -25,6 +25,13 @@ std::vector<bool> Marked(const std::vector<uint32_t>& ids, const SubOrderKeys& k
     return marked;
 }
 
+// Gives back the spare room of a list filled in place, when most of it is spare (a short date
+// range out of a long year).
+template <typename Row>
+void KeepTight(std::vector<Row>& list) {
+    if (list.size() < list.capacity() / 2) list.shrink_to_fit();
+}
+
 }  // namespace
 
 OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& startDate,
@@ -55,9 +62,11 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
     const size_t rtoLocked = static_cast<size_t>(
         std::count_if(groups.begin(), groups.end(), [&](const SubOrderGroup& group) { return isRtoLocked(*group.Latest); }));
     OrderLines result;
-    result.Lines.reserve(groups.size() - rtoLocked);
     result.LineIds.reserve(groups.size() - rtoLocked);
     result.RtoLockedLines.reserve(rtoLocked);
+    // The lines are written over the rows, in place: the rows of the group at position g all lie
+    // at or after row g (groups are in first-occurrence order), so no row still needed is overwritten.
+    size_t lineCount = 0;
     for (const SubOrderGroup& group : groups) {
         CsvOrderRow line = *group.Latest;
         line.SubOrderNo = group.Earliest->SubOrderNo;
@@ -65,10 +74,13 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
         if (isRtoLocked(line)) {
             result.RtoLockedLines.push_back(line);
         } else {
-            result.Lines.push_back(line);
+            orderRows[lineCount++] = line;
             result.LineIds.push_back(group.Id);
         }
     }
+    orderRows.resize(lineCount);
+    KeepTight(orderRows);
+    result.Lines = std::move(orderRows);
     return result;
 }
 
@@ -80,16 +92,17 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
     // At most one linked row per matched row (fewer where a whole row is an affiliate fee).
     const size_t matched = static_cast<size_t>(
         std::count_if(paymentIds.begin(), paymentIds.end(), [&](uint32_t id) { return isOrderLine[id]; }));
-    result.LinkedRows.reserve(matched);
     result.LinkedIds.reserve(matched);
     std::vector<PaymentRow> remainderRows;
     std::vector<uint32_t> remainderIds;
+    // The linked rows are moved forward over the rows, in place.
+    size_t linked = 0;
     for (size_t i = 0; i < paymentRows.size(); ++i) {
-        PaymentRow& row = paymentRows[i];
+        const PaymentRow& row = paymentRows[i];
         const uint32_t id = paymentIds[i];
         if (!isOrderLine[id]) continue;
         if (!TrimmedEquals(row.RecoveryReason, "Affiliate Fee")) {
-            result.LinkedRows.push_back(row);
+            paymentRows[linked++] = row;
             result.LinkedIds.push_back(id);
             continue;
         }
@@ -110,7 +123,11 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
         remainderRows.push_back(remainder);
         remainderIds.push_back(id);
     }
-    result.LinkedRows.insert(result.LinkedRows.end(), remainderRows.begin(), remainderRows.end());
+    // Every remainder comes from a row not linked as it was, so the rows' room holds them.
+    paymentRows.resize(linked);
+    paymentRows.insert(paymentRows.end(), remainderRows.begin(), remainderRows.end());
+    KeepTight(paymentRows);
+    result.LinkedRows = std::move(paymentRows);
     result.LinkedIds.insert(result.LinkedIds.end(), remainderIds.begin(), remainderIds.end());
     return result;
 }

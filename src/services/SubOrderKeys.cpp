@@ -21,33 +21,32 @@ std::string_view SubOrderKeys::Normalised(TextRef text) {
     return scratch_;
 }
 
-std::size_t SubOrderKeys::SlotOf(std::string_view text, std::size_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t id = slots_[slot];
-        if (id == NoId || (hashes_[id] == hash && texts_[id] == text)) return slot;
-    }
-}
-
 void SubOrderKeys::Grow() {
-    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, NoId);
+    std::vector<uint64_t> old(slots_.empty() ? 1024 : slots_.size() * 2, EmptySlot);
+    old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (uint32_t id = 0; id < Count(); ++id) {
-        std::size_t slot = hashes_[id] & mask;
-        while (slots_[slot] != NoId) slot = (slot + 1) & mask;
-        slots_[slot] = id;
+    for (uint64_t entry : old) {
+        if (entry == EmptySlot) continue;
+        std::size_t slot = (entry >> 32) & mask;
+        while (slots_[slot] != EmptySlot) slot = (slot + 1) & mask;
+        slots_[slot] = entry;
     }
 }
 
 uint32_t SubOrderKeys::IdOf(TextRef subOrderNo) {
     if (2 * (size_t{Count()} + 1) > slots_.size()) Grow();
     const std::string_view key = Normalised(subOrderNo);
-    const std::size_t hash = std::hash<std::string_view>()(key);
-    const std::size_t slot = SlotOf(key, hash);
-    if (slots_[slot] != NoId) return slots_[slot];
-    slots_[slot] = Count();
+    const uint64_t tag = std::hash<std::string_view>()(key) >> 32 << 32;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = (tag >> 32) & mask;
+    for (; slots_[slot] != EmptySlot; slot = (slot + 1) & mask) {
+        const uint64_t entry = slots_[slot];
+        const uint32_t id = static_cast<uint32_t>(entry);
+        if ((entry & ~uint64_t{UINT32_MAX}) == tag && texts_[id] == key) return id;
+    }
+    const uint32_t id = Count();
+    slots_[slot] = tag | id;
     // A normalised copy is kept only once, when its id is made.
     texts_.push_back(key.data() == scratch_.data() ? *copies_.Keep(key) : key);
-    hashes_.push_back(hash);
-    return slots_[slot];
+    return id;
 }

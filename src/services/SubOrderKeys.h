@@ -30,17 +30,15 @@ public:
     uint32_t Count() const { return static_cast<uint32_t>(texts_.size()); }
 
 private:
-    static constexpr uint32_t NoId = UINT32_MAX;
+    static constexpr uint64_t EmptySlot = UINT64_MAX;
     // The text itself when it is already normalised (the usual case), else its normalised form in `scratch_`.
     std::string_view Normalised(TextRef text);
-    // The slot of `text`'s id in `slots_`, or the empty slot where it belongs.
-    std::size_t SlotOf(std::string_view text, std::size_t hash) const;
     void Grow();
 
-    // Open addressing with linear probing: each slot holds an id or NoId; at most half are used.
-    std::vector<uint32_t> slots_;
+    // Open addressing with linear probing, at most half full. A used slot holds the id in its low
+    // half and the text's hash in its high half, so that most mismatches need no look at the text.
+    std::vector<uint64_t> slots_;
     std::vector<std::string_view> texts_;  // by id
-    std::vector<std::size_t> hashes_;      // by id, so that growing hashes nothing again
     std::string scratch_;
     TextStore::Arena copies_;  // the normalised texts that differ from the text given
 };

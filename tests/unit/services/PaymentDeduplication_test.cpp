@@ -83,10 +83,15 @@ TEST(RemoveDuplicatePaymentRows, RowsAreAlikeWhenTheirKeyTextsAre) {
     third.SupplierSKU = "a|b|c";
     third.LiveOrderStatus = "";
     ASSERT_EQ(service.GeneratePaymentRowKey(first), service.GeneratePaymentRowKey(second));
-    const auto unique = service.RemoveDuplicatePaymentRows({first, second, third});
-    ASSERT_EQ(unique.size(), 2u);
+    // An absent text reads as an empty one.
+    PaymentRow absent = FullRow(), empty = FullRow();
+    absent.RecoveryReason = std::nullopt;
+    empty.RecoveryReason = "";
+    const auto unique = service.RemoveDuplicatePaymentRows({first, absent, second, third, empty});
+    ASSERT_EQ(unique.size(), 3u);
     EXPECT_EQ(unique[0].SupplierSKU, "a|b");
-    EXPECT_EQ(unique[1].SupplierSKU, "a|b|c");
+    EXPECT_EQ(unique[1].RecoveryReason, std::nullopt);
+    EXPECT_EQ(unique[2].SupplierSKU, "a|b|c");
 }
 
 }  // namespace
