@@ -189,25 +189,28 @@ void ProfitCalculationService::ComputeProfit() {
     const std::vector<MissingOrderData> missingOrders = FindMissingOrders(lines, payments, keys);
     console.WriteLine("Order IDs in CSV but not in XLSX: " + std::to_string(missingOrders.size()));
 
+    // The join needs only how many ids there are: the keys' tables go before it makes its rows.
+    const uint32_t idCount = keys.Count();
+    keys = SubOrderKeys();
     progress.Begin("Joining orders with payments");
     std::vector<MergedRow> rows = JoinOrdersWithPayments(
-        lines, payments, keys, lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
+        lines, payments, idCount, lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
     console.WriteLine("Total Linked Unique Orders: " + std::to_string(rows.size()) + " found from both the files.");
     // Joined; the RTO_LOCKED lines and affiliate fees are still to come.
     FreeVector(lines.Lines);
     FreeVector(lines.LineIds);
     FreeVector(payments.LinkedRows);
     FreeVector(payments.LinkedIds);
-    keys = SubOrderKeys();
 
     progress.BeginRows("Reading the price list", 0);
     const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()), parser_);
-    const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, prices, parser_);
+    RowPrices rowPrices(prices, parser_);
+    const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, rowPrices);
     if (!missingPrices.empty()) return StopForMissingPrices(missingPrices);
 
     progress.Begin("Computing the profit of every order line");
-    for (MergedRow& row : rows) CompleteLinkedRow(row, prices, parser_);
-    for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, prices, parser_));
+    for (MergedRow& row : rows) CompleteLinkedRow(row, rowPrices);
+    for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, rowPrices));
     for (const PaymentRow& fee : payments.AffiliateFeeRows) rows.push_back(MakeAffiliateFeeRow(fee));
 
     ProcessAdsCostData(folders.Payments.string(), startDate, endDate);

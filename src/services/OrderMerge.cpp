@@ -66,10 +66,10 @@ bool Equals(TextRef text, std::string_view word) {
 }  // namespace
 
 std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const LinkedPayments& payments,
-                                              const SubOrderKeys& keys, size_t rowsToFollow) {
+                                              uint32_t idCount, size_t rowsToFollow) {
     // The payments grouped by sub-order id, each group in link order: group i is
     // paymentsById[firstOfId[i], firstOfId[i + 1]).
-    std::vector<uint32_t> firstOfId(size_t{keys.Count()} + 1, 0);
+    std::vector<uint32_t> firstOfId(size_t{idCount} + 1, 0);
     for (uint32_t id : payments.LinkedIds) ++firstOfId[id + 1];
     for (size_t id = 1; id < firstOfId.size(); ++id) firstOfId[id] += firstOfId[id - 1];
     std::vector<const PaymentRow*> paymentsById(payments.LinkedRows.size());
@@ -104,14 +104,13 @@ PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsi
     return prices;
 }
 
-std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, const PriceMap& prices,
-                                                      const DataParsingService& parser) {
+std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, RowPrices& prices) {
     std::vector<std::string> missing;
     std::unordered_set<std::string> seen;
     for (const MergedRow& row : rows) {
         const std::string_view sku = PricingSku(row).View();
         if (Text::IsBlank(sku)) continue;
-        if (prices.Contains(parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(row.CSV_Size.View()))) continue;
+        if (prices.HasExactKey(sku, *row.CSV_Size)) continue;
         std::string combination = std::string(sku) + "|" + std::string(row.CSV_Size.View());
         if (seen.insert(combination).second) missing.push_back(std::move(combination));
     }
@@ -136,12 +135,11 @@ bool IsZeroCostStatus(std::string_view status, TextRef orderReason) {
     return false;
 }
 
-void CompleteLinkedRow(MergedRow& row, const PriceMap& prices, const DataParsingService& parser) {
+void CompleteLinkedRow(MergedRow& row, RowPrices& prices) {
     const std::string_view sku = PricingSku(row).View();
-    std::optional<Decimal> price = parser.TryFindPrice(prices, sku, *row.CSV_Size);
-    if (!price && !Text::IsBlank(*row.XLSX_SupplierSKU))
-        price = parser.TryFindPrice(prices, *row.XLSX_SupplierSKU, *row.CSV_Size);
-    if (!price && !Text::IsBlank(sku)) price = parser.TryFindPrice(prices, sku, std::string_view());
+    std::optional<Decimal> price = prices.Find(sku, *row.CSV_Size);
+    if (!price && !Text::IsBlank(*row.XLSX_SupplierSKU)) price = prices.Find(*row.XLSX_SupplierSKU, *row.CSV_Size);
+    if (!price && !Text::IsBlank(sku)) price = prices.Find(sku, std::string_view());
     row.ProductPrice = price;
 
     row.QuantityUsed = row.CSV_Quantity ? *row.CSV_Quantity : row.XLSX_Quantity.value_or(0);
@@ -156,7 +154,7 @@ void CompleteLinkedRow(MergedRow& row, const PriceMap& prices, const DataParsing
     row.Profit = row.FinalSettlementAmount - row.ProductCost;
 }
 
-MergedRow MakeRtoLockedRow(const CsvOrderRow& line, const PriceMap& prices, const DataParsingService& parser) {
+MergedRow MakeRtoLockedRow(const CsvOrderRow& line, RowPrices& prices) {
     MergedRow row = FromOrderLine(line);
     row.XLSX_SupplierSKU = line.SKU;
     row.XLSX_LiveOrderStatus = "RTO_LOCKED";
@@ -169,8 +167,8 @@ MergedRow MakeRtoLockedRow(const CsvOrderRow& line, const PriceMap& prices, cons
     row.QuantityUsed = line.Quantity.value_or(0);
     if (!Text::IsBlank(*line.SKU)) {
         // A missing price never stops the run here: it just costs nothing.
-        std::optional<Decimal> price = parser.TryFindPrice(prices, *line.SKU, *line.Size);
-        if (!price) price = parser.TryFindPrice(prices, *line.SKU, std::string_view());
+        std::optional<Decimal> price = prices.Find(*line.SKU, *line.Size);
+        if (!price) price = prices.Find(*line.SKU, std::string_view());
         row.ProductPrice = price.value_or(Decimal());
         row.ProductCost = *row.ProductPrice * Decimal(row.QuantityUsed);
         row.Profit = Decimal() - row.ProductCost;

@@ -15,7 +15,7 @@ std::vector<MergedRow> Join(std::vector<CsvOrderRow> orders, std::vector<Payment
     const OrderLines lines = MakeOrderLines(std::move(orders), At(2025, 1, 1), At(2025, 12, 31), keys);
     const std::vector<uint32_t> ids = keys.IdsOf(payments);
     const LinkedPayments linked = LinkPayments(lines, std::move(payments), ids, keys);
-    return JoinOrdersWithPayments(lines, linked, keys, rowsToFollow);
+    return JoinOrdersWithPayments(lines, linked, keys.Count(), rowsToFollow);
 }
 
 PriceMap Prices(std::initializer_list<std::pair<const char*, const char*>> entries) {
@@ -76,6 +76,7 @@ TEST(BuildPriceMap, SkipsBlankSkusAndKeepsFirstOfEachKey) {
 
 TEST(FindMissingPriceCombinations, ExactKeyOnlyDistinctInOrder) {
     const PriceMap prices = Prices({{"abc|m", "100"}, {"abc|", "90"}});
+    RowPrices rowPrices(prices, Parser);
     auto row = [](std::optional<std::string> csvSku, std::optional<std::string> supplierSku,
                   std::optional<std::string> size) {
         MergedRow r;
@@ -87,7 +88,7 @@ TEST(FindMissingPriceCombinations, ExactKeyOnlyDistinctInOrder) {
     const auto missing = FindMissingPriceCombinations(
         {row(" ABC", "X", "M "), row("ABC", "X", "L"), row(std::nullopt, "Sup", "XL"), row("", "NOPRICE", "M"),
          row("ABC", "X", "L"), row("abc", "X", std::nullopt), row("Other", "X", std::nullopt)},
-        prices, Parser);
+        rowPrices);
     EXPECT_EQ(missing, (std::vector<std::string>{"ABC|L", "Sup|XL", "Other|"}));
 }
 
@@ -153,6 +154,7 @@ MergedRow Linked(std::optional<std::string> csvSku, std::optional<std::string> s
 
 TEST(CompleteLinkedRow, PricesCostsAndProfits) {
     const PriceMap prices = Prices({{"abc|m", "150.50"}, {"sup|m", "70"}, {"only|l", "11"}});
+    RowPrices rowPrices(prices, Parser);
     struct Case {
         const char* Name;
         MergedRow Row;
@@ -177,7 +179,7 @@ TEST(CompleteLinkedRow, PricesCostsAndProfits) {
     };
     for (const Case& c : cases) {
         MergedRow row = c.Row;
-        CompleteLinkedRow(row, prices, Parser);
+        CompleteLinkedRow(row, rowPrices);
         ASSERT_EQ(row.ProductPrice.has_value(), c.Price.has_value()) << c.Name;
         if (c.Price) {
             EXPECT_EQ(row.ProductPrice->ToPlainString(), *c.Price) << c.Name;
@@ -190,20 +192,22 @@ TEST(CompleteLinkedRow, PricesCostsAndProfits) {
 
 TEST(CompleteLinkedRow, CancelledLostKeepsCost) {
     const PriceMap prices = Prices({{"abc|m", "100"}});
+    RowPrices rowPrices(prices, Parser);
     MergedRow lost = Linked("ABC", "X", 1, "Cancelled", "0");
     lost.CSV_ReasonForCreditEntry = "LOST";
-    CompleteLinkedRow(lost, prices, Parser);
+    CompleteLinkedRow(lost, rowPrices);
     EXPECT_EQ(lost.ProductCost, Dec("100"));
     EXPECT_EQ(lost.Profit, Dec("-100"));
     MergedRow other = Linked("ABC", "X", 1, "Cancelled", "0");
-    CompleteLinkedRow(other, prices, Parser);
+    CompleteLinkedRow(other, rowPrices);
     EXPECT_EQ(other.ProductCost, Dec("0"));
     EXPECT_EQ(other.ProductPrice, Dec("0"));
 }
 
 TEST(MakeRtoLockedRow, CostsTheProductWithoutSettlement) {
     const PriceMap prices = Prices({{"abc|", "200"}});
-    const MergedRow row = MakeRtoLockedRow(Order("R1", At(2025, 3, 1), "ABC", "M", "RTO_LOCKED", 1), prices, Parser);
+    RowPrices rowPrices(prices, Parser);
+    const MergedRow row = MakeRtoLockedRow(Order("R1", At(2025, 3, 1), "ABC", "M", "RTO_LOCKED", 1), rowPrices);
     EXPECT_EQ(row.XLSX_LiveOrderStatus, "RTO_LOCKED");
     EXPECT_EQ(row.XLSX_SupplierSKU, "ABC");
     EXPECT_EQ(row.ProductPrice, Dec("200"));
@@ -213,7 +217,7 @@ TEST(MakeRtoLockedRow, CostsTheProductWithoutSettlement) {
     EXPECT_FALSE(row.PaymentDate);
     EXPECT_FALSE(row.SecondLastXLSX_LiveOrderStatus);
 
-    const MergedRow unpriced = MakeRtoLockedRow(Order("R2", At(2025, 3, 1), "NEW", "M", "RTO_LOCKED", 2), prices, Parser);
+    const MergedRow unpriced = MakeRtoLockedRow(Order("R2", At(2025, 3, 1), "NEW", "M", "RTO_LOCKED", 2), rowPrices);
     EXPECT_EQ(unpriced.ProductPrice, Dec("0"));
     EXPECT_EQ(unpriced.Profit, Dec("0"));
     EXPECT_EQ(unpriced.QuantityUsed, 2);
