@@ -3,12 +3,12 @@
 // from empty text. The texts live in the run's TextStore.
 #include <optional>
 
+#include "models/PackedOptional.h"
 #include "models/TextRef.h"
-#include "platform/DateTime.h"
 
 struct CsvOrderRow {
     TextRef SubOrderNo;
-    std::optional<DateTime> OrderDate;
+    OptionalDate OrderDate;
     TextRef SKU;
     TextRef Size;
     TextRef ReasonForCreditEntry;

@@ -3,14 +3,13 @@
 // The texts live in the run's TextStore (or are literals).
 #include <optional>
 
+#include "models/PackedOptional.h"
 #include "models/TextRef.h"
-#include "platform/DateTime.h"
-#include "platform/Decimal.h"
 
 struct MergedRow {
     TextRef SubOrderNo;
-    std::optional<DateTime> OrderDate;
-    std::optional<DateTime> PaymentDate;
+    OptionalDate OrderDate;
+    OptionalDate PaymentDate;
     TextRef CSV_SKU;
     TextRef CSV_Size;
     TextRef CSV_ReasonForCreditEntry;
@@ -18,12 +17,12 @@ struct MergedRow {
     TextRef XLSX_SupplierSKU;
     TextRef XLSX_LiveOrderStatus;
     TextRef XLSX_RecoveryReason;
-    std::optional<Decimal> XLSX_Claims;
+    OptionalAmount XLSX_Claims;
     std::optional<int> XLSX_Quantity;
-    std::optional<Decimal> XLSX_FinalSettlementAmount;
-    std::optional<Decimal> XLSX_Recovery;
+    OptionalAmount XLSX_FinalSettlementAmount;
+    OptionalAmount XLSX_Recovery;
     // Absent: no price found; 0: cost zeroed by a status rule.
-    std::optional<Decimal> ProductPrice;
+    OptionalAmount ProductPrice;
     Decimal ProductCost;
     Decimal FinalSettlementAmount;
     int QuantityUsed = 0;

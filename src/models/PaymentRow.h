@@ -2,19 +2,18 @@
 // One data row of a statement's "Order Payments" sheet. The texts live in the run's TextStore.
 #include <optional>
 
+#include "models/PackedOptional.h"
 #include "models/TextRef.h"
-#include "platform/DateTime.h"
-#include "platform/Decimal.h"
 
 struct PaymentRow {
     TextRef SubOrderNo;
-    std::optional<DateTime> OrderDate;
-    std::optional<DateTime> PaymentDate;
+    OptionalDate OrderDate;
+    OptionalDate PaymentDate;
     TextRef SupplierSKU;
     TextRef LiveOrderStatus;
     TextRef RecoveryReason;
-    std::optional<Decimal> Claims;
+    OptionalAmount Claims;
     std::optional<int> Quantity;
-    std::optional<Decimal> FinalSettlementAmount;
-    std::optional<Decimal> Recovery;
+    OptionalAmount FinalSettlementAmount;
+    OptionalAmount Recovery;
 };

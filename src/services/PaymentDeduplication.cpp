@@ -7,10 +7,10 @@
 
 namespace {
 
-std::string DatePart(const std::optional<DateTime>& value) { return value ? value->ToIsoDate() : std::string(); }
+std::string DatePart(const OptionalDate& value) { return value ? value->ToIsoDate() : std::string(); }
 
 // Every decimal place the amount carries, so 12.5 and 12.50 stay apart.
-std::string AmountText(const std::optional<Decimal>& value, const Culture& culture) {
+std::string AmountText(const OptionalAmount& value, const Culture& culture) {
     return value ? value->ToPlainString(culture.DecimalSeparator(), culture.NegativeSign()) : std::string();
 }
 
@@ -47,10 +47,10 @@ bool HasBarInTexts(const PaymentRow& row) {
 // The key texts of two rows without a "|" in their texts are equal exactly when these are: each
 // part is empty exactly when absent (texts: when empty or absent), dates count by day, and an
 // amount's text is its value at its scale.
-bool SameDay(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
+bool SameDay(const OptionalDate& a, const OptionalDate& b) {
     return a.has_value() == b.has_value() && (!a || a->Date() == b->Date());
 }
-bool SameAmountText(const std::optional<Decimal>& a, const std::optional<Decimal>& b) {
+bool SameAmountText(const OptionalAmount& a, const OptionalAmount& b) {
     return a.has_value() == b.has_value() && (!a || (*a == *b && a->Scale() == b->Scale()));
 }
 bool SameFields(const PaymentRow& a, const PaymentRow& b) {
@@ -64,10 +64,10 @@ bool SameFields(const PaymentRow& a, const PaymentRow& b) {
 size_t FieldHash(const PaymentRow& row) {
     size_t hash = 0;
     const auto mix = [&hash](size_t part) { hash = (hash ^ part) * 0x100000001B3ULL + (hash >> 29); };
-    const auto day = [](const std::optional<DateTime>& date) {
+    const auto day = [](const OptionalDate& date) {
         return date ? static_cast<size_t>(date->Date().TotalMilliseconds()) : SIZE_MAX;
     };
-    const auto amount = [](const std::optional<Decimal>& value) {
+    const auto amount = [](const OptionalAmount& value) {
         return value ? std::hash<double>()(value->ToDouble()) ^ static_cast<size_t>(value->Scale()) : SIZE_MAX;
     };
     mix(day(row.OrderDate));

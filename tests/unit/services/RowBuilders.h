@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "models/CsvOrderRow.h"
 #include "models/PaymentRow.h"
 #include "platform/DateTime.h"
@@ -14,6 +16,13 @@
 inline TextRef Kept(const std::optional<std::string>& text) {
     static TextStore::Arena arena;
     return text ? arena.Keep(*text) : TextRef();
+}
+
+// How test failures show a row's optional date or amount.
+template <typename T>
+void PrintTo(const PackedOptional<T>& value, std::ostream* out) {
+    if (value) *out << ::testing::PrintToString(*value);
+    else *out << "(absent)";
 }
 
 // How test failures show a row text.
