@@ -76,10 +76,6 @@ std::optional<Decimal> DataParsingService::ParseDecimal(const std::optional<std:
     return ToDecimal(NumberParser::Parse(prepared, NumberParser::Any, Culture::Current().Symbols()));
 }
 
-std::string DataParsingService::NormalizeKey(const std::optional<std::string>& text) const {
-    return text ? NormalizeKey(std::string_view(*text)) : std::string();
-}
-
 std::string DataParsingService::NormalizeKey(std::string_view text) const {
     return Text::ToLowerInvariant(Text::Trim(text));
 }
@@ -90,11 +86,6 @@ std::string DataParsingService::NormalizeKey(std::string_view text) const {
 // letting invisible characters make two different SKUs match would cost an order line at another
 // product's price and make the result depend on the user's language. Every other key test of the
 // price list is exact as well.
-std::optional<Decimal> DataParsingService::TryFindPrice(const PriceMap& prices, const std::optional<std::string>& sku,
-                                                        const std::optional<std::string>& size) const {
-    return TryFindPrice(prices, std::string_view(sku.value_or("")), std::string_view(size.value_or("")));
-}
-
 std::optional<Decimal> DataParsingService::TryFindPrice(const PriceMap& prices, std::string_view sku,
                                                         std::string_view size) const {
     if (Text::IsBlank(sku)) return std::nullopt;  // a blank SKU finds nothing, whatever the size

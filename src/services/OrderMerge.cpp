@@ -99,7 +99,7 @@ PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsi
     PriceMap prices;
     for (const ProductPriceRow& row : rows) {
         if (Text::IsBlank(row.SKU)) continue;
-        prices.Add(parser.NormalizeKey(row.SKU) + "|" + parser.NormalizeKey(row.Size), row.Price);
+        prices.Add(parser.NormalizeKey(row.SKU.value_or("")) + "|" + parser.NormalizeKey(row.Size.value_or("")), row.Price);
     }
     return prices;
 }
