@@ -36,7 +36,8 @@ public:
     friend constexpr bool operator==(const TextRef& a, const char* b) { return a == std::string_view(b); }
 
 private:
-    constexpr explicit TextRef(std::string_view text) : data_(text.data() == nullptr ? "" : text.data()), size_(text.size()) {}
+    constexpr explicit TextRef(std::string_view text)
+        : data_(text.data() == nullptr ? "" : text.data()), size_(text.size()) {}
 
     const char* data_ = nullptr;
     std::size_t size_ = 0;

@@ -99,7 +99,8 @@ PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsi
     PriceMap prices;
     for (const ProductPriceRow& row : rows) {
         if (Text::IsBlank(row.SKU)) continue;
-        prices.Add(parser.NormalizeKey(row.SKU.value_or("")) + "|" + parser.NormalizeKey(row.Size.value_or("")), row.Price);
+        const std::string sku = row.SKU.value_or(""), size = row.Size.value_or("");
+        prices.Add(parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(size), row.Price);
     }
     return prices;
 }
