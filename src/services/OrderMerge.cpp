@@ -44,7 +44,15 @@ MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*>& pa
     row.XLSX_FinalSettlementAmount = settlement;
     row.XLSX_Recovery = recovery;
 
-    std::stable_sort(payments.begin(), payments.end(), IsLaterPayment);
+    // Most sub-orders have one or two payments: an insertion sort orders them as stable_sort
+    // does, without the buffer stable_sort allocates for every group.
+    if (payments.size() <= 16) {
+        for (size_t i = 1; i < payments.size(); ++i)
+            for (size_t j = i; j > 0 && IsLaterPayment(payments[j], payments[j - 1]); --j)
+                std::swap(payments[j], payments[j - 1]);
+    } else {
+        std::stable_sort(payments.begin(), payments.end(), IsLaterPayment);
+    }
     const PaymentRow& latest = *payments.front();
     row.PaymentDate = latest.PaymentDate;
     row.XLSX_SupplierSKU = latest.SupplierSKU;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "services/RowBuilders.h"
 
-Decimal Dec(const char* text) { return Decimal::ParseInvariant(text).value(); }
+namespace {
 
 TEST(PackedOptional, AbsenceDiffersFromEveryValueItCanHold) {
     // The edges of each type's range must still read as present.

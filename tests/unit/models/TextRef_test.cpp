@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "services/RowBuilders.h"
+
 #include <string>
 
 namespace {

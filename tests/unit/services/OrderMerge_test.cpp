@@ -65,6 +65,24 @@ TEST(JoinOrdersWithPayments, UndatedPaymentsKeepLinkOrderAndSingleRowHasEmptySec
     EXPECT_EQ(rows[1].SecondLastXLSX_LiveOrderStatus, "");
 }
 
+TEST(JoinOrdersWithPayments, LatestPaymentsAmongManyKeepLinkOrderOnEqualDates) {
+    // Many payments of one sub-order, small and large groups alike: the latest date wins, and
+    // among equal dates the payment linked first.
+    for (int count : {3, 40}) {
+        std::vector<PaymentRow> payments;
+        for (int i = 0; i < count; ++i) {
+            const bool latest = i == count / 2 || i == count - 1;
+            payments.push_back(Payment("A", latest ? At(2025, 4, 1) : At(2025, 3, 1 + i % 28), latest ? "Latest" : "Other",
+                                       std::nullopt));
+            payments.back().RecoveryReason = Kept(std::to_string(i));
+        }
+        const auto rows = Join({Order("A", At(2025, 3, 1))}, payments);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].XLSX_RecoveryReason, Kept(std::to_string(count / 2))) << count;
+        EXPECT_EQ(rows[0].SecondLastXLSX_LiveOrderStatus, "Latest") << count;
+    }
+}
+
 TEST(BuildPriceMap, SkipsBlankSkusAndKeepsFirstOfEachKey) {
     const PriceMap prices = BuildPriceMap(
         {{" ", "M", Dec("1")}, {"ABC ", "M", Dec("100")}, {"abc", " m", Dec("200")}, {"abc", std::nullopt, Dec("90")}},

@@ -18,17 +18,16 @@ inline TextRef Kept(const std::optional<std::string>& text) {
     return text ? arena.Keep(*text) : TextRef();
 }
 
-// How test failures show a row's optional date or amount.
+// How test failures show a row's optional date or amount. Every test that compares rows' fields
+// includes this header, so that all of them print alike.
 template <typename T>
-void PrintTo(const PackedOptional<T>& value, std::ostream* out) {
-    if (value) *out << ::testing::PrintToString(*value);
-    else *out << "(absent)";
+std::ostream& operator<<(std::ostream& out, const PackedOptional<T>& value) {
+    return value ? out << ::testing::PrintToString(*value) : out << "(absent)";
 }
 
 // How test failures show a row text.
-inline void PrintTo(const TextRef& text, std::ostream* out) {
-    if (text) *out << '"' << *text << '"';
-    else *out << "(absent)";
+inline std::ostream& operator<<(std::ostream& out, const TextRef& text) {
+    return text ? out << '"' << *text << '"' : out << "(absent)";
 }
 
 inline Decimal Dec(const char* text) { return Decimal::ParseInvariant(text).value(); }

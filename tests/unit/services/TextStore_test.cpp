@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RowBuilders.h"
+
 #include <string>
 #include <thread>
 #include <vector>
