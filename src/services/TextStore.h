@@ -17,7 +17,7 @@ public:
     // Append-only storage of one file's texts; one thread at a time.
     class Arena {
     public:
-        // A copy of `text` that lives as long as the store.
+        // A copy of `text` that lives as long as this arena (in a store: as long as the store).
         TextRef Keep(std::string_view text);
         // The bytes of the blocks allocated.
         std::size_t Bytes() const { return bytes_; }
@@ -35,7 +35,9 @@ public:
     class FileTexts {
     public:
         explicit FileTexts(TextStore& store) : arena_(store.NewArena()) {}
+        // A text that differs from row to row (a sub-order number): copied each time.
         TextRef Keep(std::string_view text) { return arena_.Keep(text); }
+        // A text that repeats: the copy kept for an equal text before, if any.
         TextRef KeepRepeated(std::string_view text);
 
     private:
