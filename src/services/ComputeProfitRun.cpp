@@ -156,12 +156,16 @@ void ProfitCalculationService::ComputeProfit() {
 
     // Every text the rows read hold lives here, until the report is written.
     TextStore texts;
-    std::vector<CsvOrderRow> orderRows = ReadFilesInParallel<CsvOrderRow>(
-        files->Orders, "Reading CSV file: ", "Reading orders exports",
-        [this, &texts](const std::string& path) { return reader_.ReadOrdersCsv(path, texts); });
-    std::vector<PaymentRow> paymentRows = ReadFilesInParallel<PaymentRow>(
+    // Both kinds are read on one set of threads; the statements, which take longest, start first.
+    ParallelFileReads reads;
+    const auto paymentFiles = reads.Read<PaymentRow>(
         files->Payments, "Reading XLSX file: ", "Reading payment statements",
         [this, &texts](const std::string& path) { return reader_.ReadOrderPaymentsXlsx(path, texts); });
+    const auto orderFiles = reads.Read<CsvOrderRow>(
+        files->Orders, "Reading CSV file: ", "Reading orders exports",
+        [this, &texts](const std::string& path) { return reader_.ReadOrdersCsv(path, texts); });
+    std::vector<CsvOrderRow> orderRows = reads.Collect(*orderFiles);
+    std::vector<PaymentRow> paymentRows = reads.Collect(*paymentFiles);
     // Each list read is handed on to the step that consumes it, so that a year of rows is held
     // once rather than copied from step to step. Every sub-order number is normalised once, into
     // an id that the steps below match on.

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/ReadAheadReader.h"
+
 namespace {
+
+// Parts at least this long are inflated ahead of the parser on a thread of their own.
+constexpr uint64_t MinReadAheadBytes = 4ull << 20;
 
 // Relationship parts are small; a bound far above any real one.
 constexpr uint64_t MaxRelationshipsBytes = 64ull << 20;
@@ -105,7 +110,11 @@ void XlsxPackage::ParsePart(const std::string& partName, uint64_t maxBytes, XmlP
                       " MB such a part may hold");
     }
     const auto reader = archive_.Open(*entry);
-    XmlParser::Parse(*reader, handler, "part " + partName + " of the workbook \"" + fileName_ + "\"", namespaces);
+    const std::string description = "part " + partName + " of the workbook \"" + fileName_ + "\"";
+    if (size < MinReadAheadBytes) return XmlParser::Parse(*reader, handler, description, namespaces);
+    // A large part (a statement's sheet) is inflated on another core while this one parses it.
+    ReadAheadReader readAhead(*reader);
+    XmlParser::Parse(readAhead, handler, description, namespaces);
 }
 
 std::string XlsxPackage::RelationshipsPartOf(const std::string& partName) {
