@@ -1,21 +1,17 @@
 #pragma once
 // An estimate of the memory a reader's result holds, for comparing with the peak resident memory:
-// the row structs themselves plus the heap blocks of their strings.
+// the row structs themselves plus the blocks that hold their texts.
 #include <cstddef>
 #include <cstdio>
-#include <optional>
-#include <string>
+#include <vector>
 
 #include "PeakMemory.h"
+#include "services/TextStore.h"
 
-// The heap bytes behind `text`: none when the text lives inside the string object (short texts),
-// else its capacity and the terminating zero.
-inline size_t StringHeapBytes(const std::optional<std::string>& text) {
-    if (!text) return 0;
-    const char* data = text->data();
-    const char* self = reinterpret_cast<const char*>(&*text);
-    const bool inside = data >= self && data < self + sizeof(std::string);
-    return inside ? 0 : text->capacity() + 1;
+// The bytes a reader's rows hold: the row structs and the store that keeps their texts.
+template <typename Row>
+size_t RowBytes(const std::vector<Row>& rows, const TextStore& texts) {
+    return rows.size() * sizeof(Row) + texts.Bytes();
 }
 
 // Prints the peak resident memory beside the estimated size of the rows and their ratio.

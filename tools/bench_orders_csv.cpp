@@ -116,14 +116,6 @@ void WriteExport(const fs::path& path, uint32_t rows) {
     if (std::fclose(file) != 0) FailOn(path);
 }
 
-size_t RowBytes(const std::vector<CsvOrderRow>& rows) {
-    size_t bytes = rows.size() * sizeof(CsvOrderRow);
-    for (const CsvOrderRow& row : rows)
-        bytes += StringHeapBytes(row.SubOrderNo) + StringHeapBytes(row.SKU) + StringHeapBytes(row.Size) +
-                 StringHeapBytes(row.ReasonForCreditEntry);
-    return bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,11 +134,12 @@ int main(int argc, char** argv) {
     QuietConsole console;
     Console::SetCurrent(&console);
     start = Clock::now();
-    const std::vector<CsvOrderRow> read = FileReaderService().ReadOrdersCsv(path.string());
+    TextStore texts;
+    const std::vector<CsvOrderRow> read = FileReaderService().ReadOrdersCsv(path.string(), texts);
     const double seconds = SecondsSince(start);
     Console::SetCurrent(nullptr);
     std::printf("orders reader: %zu rows in %.2f s (%.0f rows/s)\n", read.size(), seconds, read.size() / seconds);
-    PrintPeakAgainstRows(RowBytes(read));
+    PrintPeakAgainstRows(RowBytes(read, texts));
 
     if (!input.Keep) fs::remove(path);
     return 0;

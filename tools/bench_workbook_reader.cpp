@@ -117,14 +117,6 @@ bool InflateSheetWithUnzip(const fs::path& path) {
     });
 }
 
-size_t RowBytes(const std::vector<PaymentRow>& rows) {
-    size_t bytes = rows.size() * sizeof(PaymentRow);
-    for (const PaymentRow& row : rows)
-        bytes += StringHeapBytes(row.SubOrderNo) + StringHeapBytes(row.SupplierSKU) +
-                 StringHeapBytes(row.LiveOrderStatus) + StringHeapBytes(row.RecoveryReason);
-    return bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,13 +149,14 @@ int main(int argc, char** argv) {
     QuietConsole console;
     Console::SetCurrent(&console);
     start = Clock::now();
-    const std::vector<PaymentRow> read = FileReaderService().ReadOrderPaymentsXlsx(path.string());
+    TextStore texts;
+    const std::vector<PaymentRow> read = FileReaderService().ReadOrderPaymentsXlsx(path.string(), texts);
     seconds = SecondsSince(start);
     Console::SetCurrent(nullptr);
     std::printf("payments reader: %zu rows in %.2f s (%.0f rows/s)\n", read.size(), seconds, read.size() / seconds);
     std::printf("unzip -p of the sheet part: %.2f s; reader %.2f s; ratio %.2f\n", unzipSeconds, seconds,
                 seconds / unzipSeconds);
-    PrintPeakAgainstRows(RowBytes(read));
+    PrintPeakAgainstRows(RowBytes(read, texts));
 
     if (!input.Keep) fs::remove(path);
     return 0;

@@ -22,9 +22,15 @@
 
 #include "platform/Error.h"
 #include "services/OutputService.h"
+#include "services/TextStore.h"
 #include "platform/Disk.h"
 
 namespace {
+
+// The rows' texts, kept until the program ends.
+TextStore::Arena RowTexts;
+
+TextRef Kept(const std::optional<std::string>& text) { return text ? RowTexts.Keep(*text) : TextRef(); }
 
 struct Report {
     std::vector<SummaryGroup> Groups;
@@ -105,14 +111,14 @@ Report ReadDescription(const std::string& path) {
         } else if (f[0] == "row") {
             Require(f, 15);
             MergedRow row;
-            row.SubOrderNo = Field(f[1]);
+            row.SubOrderNo = Kept(Field(f[1]));
             row.OrderDate = Date(f[2]);
-            row.CSV_SKU = Field(f[3]);
-            row.XLSX_SupplierSKU = Field(f[4]);
-            row.CSV_Size = Field(f[5]);
-            row.CSV_ReasonForCreditEntry = Field(f[6]);
+            row.CSV_SKU = Kept(Field(f[3]));
+            row.XLSX_SupplierSKU = Kept(Field(f[4]));
+            row.CSV_Size = Kept(Field(f[5]));
+            row.CSV_ReasonForCreditEntry = Kept(Field(f[6]));
             row.QuantityUsed = Whole(f[7]);
-            row.XLSX_LiveOrderStatus = Field(f[8]);
+            row.XLSX_LiveOrderStatus = Kept(Field(f[8]));
             row.XLSX_Claims = Amount(f[9]);
             row.FinalSettlementAmount = *Amount(f[10]);
             row.ProductCost = *Amount(f[11]);
@@ -147,9 +153,9 @@ Report Generate(long count) {
     };
     for (long i = 0; i < count; ++i) {
         MergedRow row;
-        row.SubOrderNo = std::to_string(130245000000LL + i) + "_1";
+        row.SubOrderNo = Kept(std::to_string(130245000000LL + i) + "_1");
         row.OrderDate = DateTime::FromTotalMilliseconds(yearStart + static_cast<int64_t>(next(366)) * MillisecondsPerDay);
-        row.CSV_SKU = "KURTA-" + std::to_string(next(400));
+        row.CSV_SKU = Kept("KURTA-" + std::to_string(next(400)));
         row.CSV_Size = Sizes[next(6)];
         row.CSV_ReasonForCreditEntry = Reasons[next(5)];
         row.QuantityUsed = 1 + static_cast<int>(next(3));

@@ -1,16 +1,16 @@
 #pragma once
 // One data line of an orders export. Absent text (no matching column, or a short line) differs
-// from empty text.
+// from empty text. The texts live in the run's TextStore.
 #include <optional>
-#include <string>
 
-#include "platform/DateTime.h"
+#include "models/PackedOptional.h"
+#include "models/TextRef.h"
 
 struct CsvOrderRow {
-    std::optional<std::string> SubOrderNo;
-    std::optional<DateTime> OrderDate;
-    std::optional<std::string> SKU;
-    std::optional<std::string> Size;
-    std::optional<std::string> ReasonForCreditEntry;
+    TextRef SubOrderNo;
+    OptionalDate OrderDate;
+    TextRef SKU;
+    TextRef Size;
+    TextRef ReasonForCreditEntry;
     std::optional<int> Quantity;
 };

@@ -1,32 +1,32 @@
 #pragma once
 // One order line of the report: the orders export joined with its payments, with cost and profit.
+// The texts live in the run's TextStore (or are literals).
 #include <optional>
-#include <string>
 
-#include "platform/DateTime.h"
-#include "platform/Decimal.h"
+#include "models/PackedOptional.h"
+#include "models/TextRef.h"
 
 struct MergedRow {
-    std::optional<std::string> SubOrderNo;
-    std::optional<DateTime> OrderDate;
-    std::optional<DateTime> PaymentDate;
-    std::optional<std::string> CSV_SKU;
-    std::optional<std::string> CSV_Size;
-    std::optional<std::string> CSV_ReasonForCreditEntry;
+    TextRef SubOrderNo;
+    OptionalDate OrderDate;
+    OptionalDate PaymentDate;
+    TextRef CSV_SKU;
+    TextRef CSV_Size;
+    TextRef CSV_ReasonForCreditEntry;
     std::optional<int> CSV_Quantity;
-    std::optional<std::string> XLSX_SupplierSKU;
-    std::optional<std::string> XLSX_LiveOrderStatus;
-    std::optional<std::string> XLSX_RecoveryReason;
-    std::optional<Decimal> XLSX_Claims;
+    TextRef XLSX_SupplierSKU;
+    TextRef XLSX_LiveOrderStatus;
+    TextRef XLSX_RecoveryReason;
+    OptionalAmount XLSX_Claims;
     std::optional<int> XLSX_Quantity;
-    std::optional<Decimal> XLSX_FinalSettlementAmount;
-    std::optional<Decimal> XLSX_Recovery;
+    OptionalAmount XLSX_FinalSettlementAmount;
+    OptionalAmount XLSX_Recovery;
     // Absent: no price found; 0: cost zeroed by a status rule.
-    std::optional<Decimal> ProductPrice;
+    OptionalAmount ProductPrice;
     Decimal ProductCost;
     Decimal FinalSettlementAmount;
     int QuantityUsed = 0;
     Decimal Profit;
     // Empty when the sub-order has one payment row; absent on rows that do not come from the join.
-    std::optional<std::string> SecondLastXLSX_LiveOrderStatus;
+    TextRef SecondLastXLSX_LiveOrderStatus;
 };

@@ -1,20 +1,19 @@
 #pragma once
-// One data row of a statement's "Order Payments" sheet.
+// One data row of a statement's "Order Payments" sheet. The texts live in the run's TextStore.
 #include <optional>
-#include <string>
 
-#include "platform/DateTime.h"
-#include "platform/Decimal.h"
+#include "models/PackedOptional.h"
+#include "models/TextRef.h"
 
 struct PaymentRow {
-    std::optional<std::string> SubOrderNo;
-    std::optional<DateTime> OrderDate;
-    std::optional<DateTime> PaymentDate;
-    std::optional<std::string> SupplierSKU;
-    std::optional<std::string> LiveOrderStatus;
-    std::optional<std::string> RecoveryReason;
-    std::optional<Decimal> Claims;
+    TextRef SubOrderNo;
+    OptionalDate OrderDate;
+    OptionalDate PaymentDate;
+    TextRef SupplierSKU;
+    TextRef LiveOrderStatus;
+    TextRef RecoveryReason;
+    OptionalAmount Claims;
     std::optional<int> Quantity;
-    std::optional<Decimal> FinalSettlementAmount;
-    std::optional<Decimal> Recovery;
+    OptionalAmount FinalSettlementAmount;
+    OptionalAmount Recovery;
 };

@@ -117,8 +117,20 @@ DateTime DateTime::Date() const { return FromTotalMilliseconds(ms_ - ms_ % Milli
 std::string DateTime::ToIsoDate() const {
     const CivilDate date = CivilFromDays(ms_ / MillisecondsPerDay);
     char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
-    return text;
+    if (date.Year < 1 || date.Year > 9999) {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
+        return text;
+    }
+    // Digit by digit: the report writes a million of these, and snprintf is slow.
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, date.Year, 4);
+    text[4] = '-';
+    put(5, date.Month, 2);
+    text[7] = '-';
+    put(8, date.Day, 2);
+    return std::string(text, 10);
 }
 
 std::string DateTime::ToIsoDateTime() const {

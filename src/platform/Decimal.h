@@ -65,6 +65,15 @@ public:
     // The nearest double (used only when writing a number cell).
     double ToDouble() const;
 
+    // A marker that no parsing or arithmetic produces (its scale is out of range), so that an
+    // absent amount can be stored in a Decimal's own 16 bytes. Only IsAbsentMarker may be asked of it.
+    static constexpr Decimal AbsentMarker() {
+        Decimal marker;
+        marker.scale_ = UINT8_MAX;
+        return marker;
+    }
+    constexpr bool IsAbsentMarker() const { return scale_ == UINT8_MAX; }
+
 private:
     // The coefficient is low_ + high_ * 2^64; zero is never negative.
     uint64_t low_ = 0;

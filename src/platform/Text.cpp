@@ -29,14 +29,16 @@ bool EqualsAt(std::string_view text, size_t pos, std::string_view part) {
 
 }  // namespace
 
-std::string Trim(std::string_view text) {
+std::string Trim(std::string_view text) { return std::string(TrimmedView(text)); }
+
+std::string_view TrimmedView(std::string_view text) {
     size_t begin = 0, next = 0;
     while (begin < text.size() && IsWhiteAt(text, begin, next)) begin = next;
     // The end is found by scanning forwards: UTF-8 cannot be decoded reliably backwards when damaged.
     size_t end = begin;
     for (size_t pos = begin; pos < text.size(); pos = next)
         if (!IsWhiteAt(text, pos, next)) end = next;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
 bool IsBlank(std::string_view text) {

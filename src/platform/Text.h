@@ -12,6 +12,8 @@
 namespace Text {
 // Removes Unicode white space at both ends.
 std::string Trim(std::string_view text);
+// The same, as a view into `text`.
+std::string_view TrimmedView(std::string_view text);
 // Absent, empty or white space only.
 bool IsBlank(const std::optional<std::string>& text);
 bool IsBlank(std::string_view text);

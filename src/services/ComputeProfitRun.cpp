@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "services/ProfitCalculationService.h"
 #include "services/StatusSummary.h"
 #include "services/SubOrderKeys.h"
+#include "services/TextStore.h"
 
 namespace {
 
@@ -129,6 +132,11 @@ DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
 }
 
 void ProfitCalculationService::ComputeProfit() {
+    // Blocks of 4 MB and more (row lists) are mapped and so go back to the system when freed.
+    // glibc would otherwise raise that threshold as large blocks are freed, and the reading
+    // threads' freed row lists would stay resident in their arenas (a quarter of the peak in a
+    // year of data).
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     Console& console = Console::Current();
     // Each step's status line is erased by the next line written and replaced by the next step.
     ProgressLine& progress = console.Progress();
@@ -146,14 +154,16 @@ void ProfitCalculationService::ComputeProfit() {
     const std::optional<InputFiles> files = FindInputFiles(disk_, folders);
     if (!files) return;
 
+    // Every text the rows read hold lives here, until the report is written.
+    TextStore texts;
     // Both kinds are read on one set of threads; the statements, which take longest, start first.
     ParallelFileReads reads;
     const auto paymentFiles = reads.Read<PaymentRow>(
         files->Payments, "Reading XLSX file: ", "Reading payment statements",
-        [this](const std::string& path) { return reader_.ReadOrderPaymentsXlsx(path); });
+        [this, &texts](const std::string& path) { return reader_.ReadOrderPaymentsXlsx(path, texts); });
     const auto orderFiles = reads.Read<CsvOrderRow>(
         files->Orders, "Reading CSV file: ", "Reading orders exports",
-        [this](const std::string& path) { return reader_.ReadOrdersCsv(path); });
+        [this, &texts](const std::string& path) { return reader_.ReadOrdersCsv(path, texts); });
     std::vector<CsvOrderRow> orderRows = reads.Collect(*orderFiles);
     std::vector<PaymentRow> paymentRows = reads.Collect(*paymentFiles);
     // Each list read is handed on to the step that consumes it, so that a year of rows is held
@@ -183,25 +193,28 @@ void ProfitCalculationService::ComputeProfit() {
     const std::vector<MissingOrderData> missingOrders = FindMissingOrders(lines, payments, keys);
     console.WriteLine("Order IDs in CSV but not in XLSX: " + std::to_string(missingOrders.size()));
 
+    // The join needs only how many ids there are: the keys' tables go before it makes its rows.
+    const uint32_t idCount = keys.Count();
+    keys = SubOrderKeys();
     progress.Begin("Joining orders with payments");
     std::vector<MergedRow> rows = JoinOrdersWithPayments(
-        lines, payments, keys, lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
+        lines, payments, idCount, lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
     console.WriteLine("Total Linked Unique Orders: " + std::to_string(rows.size()) + " found from both the files.");
     // Joined; the RTO_LOCKED lines and affiliate fees are still to come.
     FreeVector(lines.Lines);
     FreeVector(lines.LineIds);
     FreeVector(payments.LinkedRows);
     FreeVector(payments.LinkedIds);
-    keys = SubOrderKeys();
 
     progress.BeginRows("Reading the price list", 0);
     const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()), parser_);
-    const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, prices, parser_);
+    RowPrices rowPrices(prices, parser_);
+    const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, rowPrices);
     if (!missingPrices.empty()) return StopForMissingPrices(missingPrices);
 
     progress.Begin("Computing the profit of every order line");
-    for (MergedRow& row : rows) CompleteLinkedRow(row, prices, parser_);
-    for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, prices, parser_));
+    for (MergedRow& row : rows) CompleteLinkedRow(row, rowPrices);
+    for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, rowPrices));
     for (const PaymentRow& fee : payments.AffiliateFeeRows) rows.push_back(MakeAffiliateFeeRow(fee));
 
     ProcessAdsCostData(folders.Payments.string(), startDate, endDate);

@@ -76,8 +76,8 @@ std::optional<Decimal> DataParsingService::ParseDecimal(const std::optional<std:
     return ToDecimal(NumberParser::Parse(prepared, NumberParser::Any, Culture::Current().Symbols()));
 }
 
-std::string DataParsingService::NormalizeKey(const std::optional<std::string>& text) const {
-    return text ? Text::ToLowerInvariant(Text::Trim(*text)) : std::string();
+std::string DataParsingService::NormalizeKey(std::string_view text) const {
+    return Text::ToLowerInvariant(Text::Trim(text));
 }
 
 // The last fallback asks for the first key that begins with the SKU and "|", comparing code points
@@ -86,8 +86,8 @@ std::string DataParsingService::NormalizeKey(const std::optional<std::string>& t
 // letting invisible characters make two different SKUs match would cost an order line at another
 // product's price and make the result depend on the user's language. Every other key test of the
 // price list is exact as well.
-std::optional<Decimal> DataParsingService::TryFindPrice(const PriceMap& prices, const std::optional<std::string>& sku,
-                                                        const std::optional<std::string>& size) const {
+std::optional<Decimal> DataParsingService::TryFindPrice(const PriceMap& prices, std::string_view sku,
+                                                        std::string_view size) const {
     if (Text::IsBlank(sku)) return std::nullopt;  // a blank SKU finds nothing, whatever the size
     std::string s = NormalizeKey(sku), z = NormalizeKey(size);
     if (!z.empty())

@@ -30,9 +30,9 @@ public:
     // then the current culture.
     std::optional<Decimal> ParseDecimal(const std::optional<std::string>& text) const;
 
-    // Trimmed and lower-cased by invariant rules; absent counts as empty.
-    std::string NormalizeKey(const std::optional<std::string>& text) const;
+    // Trimmed and lower-cased by invariant rules (callers pass an absent text as empty).
+    std::string NormalizeKey(std::string_view text) const;
     // Exact key, then the SKU without size, then the first size of the SKU in map order.
-    std::optional<Decimal> TryFindPrice(const PriceMap& prices, const std::optional<std::string>& sku,
-                                        const std::optional<std::string>& size) const;
+    // Callers pass an absent text as empty, which it equals here.
+    std::optional<Decimal> TryFindPrice(const PriceMap& prices, std::string_view sku, std::string_view size) const;
 };

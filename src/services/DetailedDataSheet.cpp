@@ -10,7 +10,7 @@
 
 namespace {
 
-double AmountOrZero(const std::optional<Decimal>& amount) { return amount ? amount->ToDouble() : 0.0; }
+double AmountOrZero(const OptionalAmount& amount) { return amount ? amount->ToDouble() : 0.0; }
 
 void WriteRow(Xlsx::Worksheet& sheet, uint32_t line, const MergedRow& row) {
     sheet.SetText(line, 1, TextOrEmpty(row.SubOrderNo));

@@ -14,11 +14,13 @@
 #include "models/PaymentRow.h"
 #include "models/ProductPriceRow.h"
 #include "services/DataParsingService.h"
+#include "services/TextStore.h"
 
 class FileReaderService {
 public:
-    // Every data line of an orders export, in file order. Prints one progress line.
-    std::vector<CsvOrderRow> ReadOrdersCsv(const std::string& path) const;
+    // Every data line of an orders export, in file order, its texts kept in `texts`. Prints one
+    // progress line.
+    std::vector<CsvOrderRow> ReadOrdersCsv(const std::string& path, TextStore& texts) const;
 
     // The field of the first header (in alias order, exact match before contains match) that
     // matches; no value when no header matches or the line is too short.
@@ -26,8 +28,8 @@ public:
                                                   const std::vector<std::string>& headers,
                                                   const std::vector<std::string_view>& aliases);
 
-    // The rows of the "Order Payments" sheet of a statement, in row order.
-    std::vector<PaymentRow> ReadOrderPaymentsXlsx(const std::string& path) const;
+    // The rows of the "Order Payments" sheet of a statement, in row order, their texts kept in `texts`.
+    std::vector<PaymentRow> ReadOrderPaymentsXlsx(const std::string& path, TextStore& texts) const;
     // The rows of the "Ads Cost" sheet of a statement, in row order; empty when there is no such sheet.
     std::vector<AdsCostRow> ReadAdsCostSheet(const std::string& path) const;
     // The rows of the price list (first sheet), in row order. Prints one progress line.

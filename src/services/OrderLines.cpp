@@ -7,8 +7,8 @@
 
 namespace {
 
-bool TrimmedEquals(const std::optional<std::string>& text, std::string_view word) {
-    return text && Text::EqualsAsciiCaseBlind(Text::Trim(*text), word);
+bool TrimmedEquals(TextRef text, std::string_view word) {
+    return text && Text::EqualsAsciiCaseBlind(Text::TrimmedView(*text), word);
 }
 
 // The earliest and the latest row of one sub-order; ties go to the row read first.
@@ -23,6 +23,13 @@ std::vector<bool> Marked(const std::vector<uint32_t>& ids, const SubOrderKeys& k
     std::vector<bool> marked(keys.Count(), false);
     for (uint32_t id : ids) marked[id] = true;
     return marked;
+}
+
+// Gives back the spare room of a list filled in place, when most of it is spare (a short date
+// range out of a long year).
+template <typename Row>
+void KeepTight(std::vector<Row>& list) {
+    if (list.size() < list.capacity() / 2) list.shrink_to_fit();
 }
 
 }  // namespace
@@ -55,23 +62,25 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
     const size_t rtoLocked = static_cast<size_t>(
         std::count_if(groups.begin(), groups.end(), [&](const SubOrderGroup& group) { return isRtoLocked(*group.Latest); }));
     OrderLines result;
-    result.Lines.reserve(groups.size() - rtoLocked);
     result.LineIds.reserve(groups.size() - rtoLocked);
     result.RtoLockedLines.reserve(rtoLocked);
+    // The lines are written over the rows, in place: the rows of the group at position g all lie
+    // at or after row g (groups are in first-occurrence order), so no row still needed is overwritten.
+    size_t lineCount = 0;
     for (const SubOrderGroup& group : groups) {
-        // The earliest row may be the latest one: its fields are taken before that row is moved.
-        std::optional<std::string> subOrderNo = group.Earliest->SubOrderNo;
-        const std::optional<DateTime> orderDate = group.Earliest->OrderDate;
-        CsvOrderRow line = std::move(*group.Latest);
-        line.SubOrderNo = std::move(subOrderNo);
-        line.OrderDate = orderDate;
+        CsvOrderRow line = *group.Latest;
+        line.SubOrderNo = group.Earliest->SubOrderNo;
+        line.OrderDate = group.Earliest->OrderDate;
         if (isRtoLocked(line)) {
-            result.RtoLockedLines.push_back(std::move(line));
+            result.RtoLockedLines.push_back(line);
         } else {
-            result.Lines.push_back(std::move(line));
+            orderRows[lineCount++] = line;
             result.LineIds.push_back(group.Id);
         }
     }
+    orderRows.resize(lineCount);
+    KeepTight(orderRows);
+    result.Lines = std::move(orderRows);
     return result;
 }
 
@@ -83,21 +92,22 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
     // At most one linked row per matched row (fewer where a whole row is an affiliate fee).
     const size_t matched = static_cast<size_t>(
         std::count_if(paymentIds.begin(), paymentIds.end(), [&](uint32_t id) { return isOrderLine[id]; }));
-    result.LinkedRows.reserve(matched);
     result.LinkedIds.reserve(matched);
     std::vector<PaymentRow> remainderRows;
     std::vector<uint32_t> remainderIds;
+    // The linked rows are moved forward over the rows, in place.
+    size_t linked = 0;
     for (size_t i = 0; i < paymentRows.size(); ++i) {
-        PaymentRow& row = paymentRows[i];
+        const PaymentRow& row = paymentRows[i];
         const uint32_t id = paymentIds[i];
         if (!isOrderLine[id]) continue;
         if (!TrimmedEquals(row.RecoveryReason, "Affiliate Fee")) {
-            result.LinkedRows.push_back(std::move(row));
+            paymentRows[linked++] = row;
             result.LinkedIds.push_back(id);
             continue;
         }
         if (!row.Recovery || !row.FinalSettlementAmount || *row.Recovery == *row.FinalSettlementAmount) {
-            result.AffiliateFeeRows.push_back(std::move(row));
+            result.AffiliateFeeRows.push_back(row);
             continue;
         }
         // The statement settled the fee and the sale in one row: the fee becomes its own row and
@@ -109,11 +119,15 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
         fee.FinalSettlementAmount = *row.Recovery;
         remainder.RecoveryReason = "";
         remainder.FinalSettlementAmount = *row.FinalSettlementAmount - *row.Recovery;
-        result.AffiliateFeeRows.push_back(std::move(fee));
-        remainderRows.push_back(std::move(remainder));
+        result.AffiliateFeeRows.push_back(fee);
+        remainderRows.push_back(remainder);
         remainderIds.push_back(id);
     }
-    for (PaymentRow& row : remainderRows) result.LinkedRows.push_back(std::move(row));
+    // Every remainder comes from a row not linked as it was, so the rows' room holds them.
+    paymentRows.resize(linked);
+    paymentRows.insert(paymentRows.end(), remainderRows.begin(), remainderRows.end());
+    KeepTight(paymentRows);
+    result.LinkedRows = std::move(paymentRows);
     result.LinkedIds.insert(result.LinkedIds.end(), remainderIds.begin(), remainderIds.end());
     return result;
 }
@@ -128,7 +142,7 @@ std::vector<MissingOrderData> FindMissingOrders(const OrderLines& lines, const L
         if (reason && Text::EqualsAsciiCaseBlind(*reason, "Cancelled")) continue;
         const uint32_t id = lines.LineIds[i];
         if (isPaid[id]) continue;
-        missing.push_back({keys.Text(id), reason});
+        missing.push_back({std::string(keys.Text(id)), reason.ToOptional()});
     }
     return missing;
 }

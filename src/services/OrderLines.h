@@ -29,13 +29,14 @@ struct LinkedPayments {
 
 // Keeps the rows dated within [startDate, endDate] (date part only) and makes one line per
 // sub-order: number and date of its earliest row, the other fields of its latest row. Takes the
-// rows so that each line is moved out of its latest row. The sub-orders get their ids from `keys`.
+// rows so that they are freed as soon as the lines are made. The sub-orders get their ids from
+// `keys`, which must not outlive the rows' texts.
 OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& startDate,
                           const DateTime& endDate, SubOrderKeys& keys);
 
 // Selects the payment rows of the order lines and splits their affiliate fees off; `paymentIds`
-// holds the sub-order id of each payment row, from the same `keys`. Takes the rows so that the
-// selected ones are moved, not copied.
+// holds the sub-order id of each payment row, from the same `keys`. Takes the rows so that they
+// are freed as soon as the selected ones are copied out.
 LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> paymentRows,
                             const std::vector<uint32_t>& paymentIds, const SubOrderKeys& keys);
 

@@ -44,32 +44,40 @@ MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*>& pa
     row.XLSX_FinalSettlementAmount = settlement;
     row.XLSX_Recovery = recovery;
 
-    std::stable_sort(payments.begin(), payments.end(), IsLaterPayment);
+    // Most sub-orders have one or two payments: an insertion sort orders them as stable_sort
+    // does, without the buffer stable_sort allocates for every group.
+    if (payments.size() <= 16) {
+        for (size_t i = 1; i < payments.size(); ++i)
+            for (size_t j = i; j > 0 && IsLaterPayment(payments[j], payments[j - 1]); --j)
+                std::swap(payments[j], payments[j - 1]);
+    } else {
+        std::stable_sort(payments.begin(), payments.end(), IsLaterPayment);
+    }
     const PaymentRow& latest = *payments.front();
     row.PaymentDate = latest.PaymentDate;
     row.XLSX_SupplierSKU = latest.SupplierSKU;
     row.XLSX_LiveOrderStatus = latest.LiveOrderStatus;
     row.XLSX_RecoveryReason = latest.RecoveryReason;
-    row.SecondLastXLSX_LiveOrderStatus = payments.size() > 1 ? payments[1]->LiveOrderStatus : std::string();
+    row.SecondLastXLSX_LiveOrderStatus = payments.size() > 1 ? payments[1]->LiveOrderStatus : TextRef("");
     return row;
 }
 
 // The SKU an order line is priced by: the export's, when the export has the column at all.
-const std::optional<std::string>& PricingSku(const MergedRow& row) {
+TextRef PricingSku(const MergedRow& row) {
     return row.CSV_SKU ? row.CSV_SKU : row.XLSX_SupplierSKU;
 }
 
-bool Equals(const std::optional<std::string>& text, std::string_view word) {
+bool Equals(TextRef text, std::string_view word) {
     return text && Text::EqualsAsciiCaseBlind(*text, word);
 }
 
 }  // namespace
 
 std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const LinkedPayments& payments,
-                                              const SubOrderKeys& keys, size_t rowsToFollow) {
+                                              uint32_t idCount, size_t rowsToFollow) {
     // The payments grouped by sub-order id, each group in link order: group i is
     // paymentsById[firstOfId[i], firstOfId[i + 1]).
-    std::vector<uint32_t> firstOfId(size_t{keys.Count()} + 1, 0);
+    std::vector<uint32_t> firstOfId(size_t{idCount} + 1, 0);
     for (uint32_t id : payments.LinkedIds) ++firstOfId[id + 1];
     for (size_t id = 1; id < firstOfId.size(); ++id) firstOfId[id] += firstOfId[id - 1];
     std::vector<const PaymentRow*> paymentsById(payments.LinkedRows.size());
@@ -99,34 +107,36 @@ PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsi
     PriceMap prices;
     for (const ProductPriceRow& row : rows) {
         if (Text::IsBlank(row.SKU)) continue;
-        prices.Add(parser.NormalizeKey(row.SKU) + "|" + parser.NormalizeKey(row.Size), row.Price);
+        const std::string sku = row.SKU.value_or(""), size = row.Size.value_or("");
+        prices.Add(parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(size), row.Price);
     }
     return prices;
 }
 
-std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, const PriceMap& prices,
-                                                      const DataParsingService& parser) {
+std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, RowPrices& prices) {
     std::vector<std::string> missing;
     std::unordered_set<std::string> seen;
     for (const MergedRow& row : rows) {
-        const auto& sku = PricingSku(row);
+        const std::string_view sku = PricingSku(row).View();
         if (Text::IsBlank(sku)) continue;
-        if (prices.Contains(parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(row.CSV_Size))) continue;
-        std::string combination = *sku + "|" + row.CSV_Size.value_or("");
+        if (prices.HasExactKey(sku, *row.CSV_Size)) continue;
+        std::string combination = std::string(sku) + "|" + std::string(row.CSV_Size.View());
         if (seen.insert(combination).second) missing.push_back(std::move(combination));
     }
     return missing;
 }
 
-std::string DeriveStatus(const MergedRow& row) {
-    if (!Text::IsBlank(row.XLSX_RecoveryReason)) return Text::Trim(*row.XLSX_RecoveryReason);
+TextRef DeriveStatus(const MergedRow& row) {
+    // A trimmed text is a view into the row's own text, which lives as long as the row's.
+    const auto trimmed = [](TextRef text) { return TextRef::Of(Text::TrimmedView(*text)); };
+    if (!Text::IsBlank(*row.XLSX_RecoveryReason)) return trimmed(row.XLSX_RecoveryReason);
     if (row.XLSX_Claims && *row.XLSX_Claims > Decimal(0)) return "Product Claims";
-    if (!Text::IsBlank(row.SecondLastXLSX_LiveOrderStatus)) return Text::Trim(*row.SecondLastXLSX_LiveOrderStatus);
-    if (!Text::IsBlank(row.CSV_ReasonForCreditEntry)) return Text::Trim(*row.CSV_ReasonForCreditEntry);
+    if (!Text::IsBlank(*row.SecondLastXLSX_LiveOrderStatus)) return trimmed(row.SecondLastXLSX_LiveOrderStatus);
+    if (!Text::IsBlank(*row.CSV_ReasonForCreditEntry)) return trimmed(row.CSV_ReasonForCreditEntry);
     return "Unknown";
 }
 
-bool IsZeroCostStatus(const std::string& status, const std::optional<std::string>& orderReason) {
+bool IsZeroCostStatus(std::string_view status, TextRef orderReason) {
     // A cancelled order reported lost still cost the seller the product.
     if (Text::EqualsAsciiCaseBlind(status, "Cancelled")) return !Equals(orderReason, "lost");
     for (std::string_view word : {"Affiliate Fee", "RTO", "Return", "Return Assurance Program Fees"})
@@ -134,19 +144,18 @@ bool IsZeroCostStatus(const std::string& status, const std::optional<std::string
     return false;
 }
 
-void CompleteLinkedRow(MergedRow& row, const PriceMap& prices, const DataParsingService& parser) {
-    const auto& sku = PricingSku(row);
-    std::optional<Decimal> price = parser.TryFindPrice(prices, sku, row.CSV_Size);
-    if (!price && !Text::IsBlank(row.XLSX_SupplierSKU))
-        price = parser.TryFindPrice(prices, row.XLSX_SupplierSKU, row.CSV_Size);
-    if (!price && !Text::IsBlank(sku)) price = parser.TryFindPrice(prices, sku, std::nullopt);
+void CompleteLinkedRow(MergedRow& row, RowPrices& prices) {
+    const std::string_view sku = PricingSku(row).View();
+    std::optional<Decimal> price = prices.Find(sku, *row.CSV_Size);
+    if (!price && !Text::IsBlank(*row.XLSX_SupplierSKU)) price = prices.Find(*row.XLSX_SupplierSKU, *row.CSV_Size);
+    if (!price && !Text::IsBlank(sku)) price = prices.Find(sku, std::string_view());
     row.ProductPrice = price;
 
     row.QuantityUsed = row.CSV_Quantity ? *row.CSV_Quantity : row.XLSX_Quantity.value_or(0);
     row.ProductCost = row.ProductPrice.value_or(Decimal()) * Decimal(row.QuantityUsed);
     row.FinalSettlementAmount = row.XLSX_FinalSettlementAmount.value_or(Decimal());
 
-    if (Text::IsBlank(row.XLSX_LiveOrderStatus)) row.XLSX_LiveOrderStatus = DeriveStatus(row);
+    if (Text::IsBlank(*row.XLSX_LiveOrderStatus)) row.XLSX_LiveOrderStatus = DeriveStatus(row);
     if (IsZeroCostStatus(*row.XLSX_LiveOrderStatus, row.CSV_ReasonForCreditEntry)) {
         row.ProductPrice = Decimal();
         row.ProductCost = Decimal();
@@ -154,7 +163,7 @@ void CompleteLinkedRow(MergedRow& row, const PriceMap& prices, const DataParsing
     row.Profit = row.FinalSettlementAmount - row.ProductCost;
 }
 
-MergedRow MakeRtoLockedRow(const CsvOrderRow& line, const PriceMap& prices, const DataParsingService& parser) {
+MergedRow MakeRtoLockedRow(const CsvOrderRow& line, RowPrices& prices) {
     MergedRow row = FromOrderLine(line);
     row.XLSX_SupplierSKU = line.SKU;
     row.XLSX_LiveOrderStatus = "RTO_LOCKED";
@@ -165,10 +174,10 @@ MergedRow MakeRtoLockedRow(const CsvOrderRow& line, const PriceMap& prices, cons
     row.XLSX_Recovery = Decimal();
     row.ProductPrice = Decimal();
     row.QuantityUsed = line.Quantity.value_or(0);
-    if (!Text::IsBlank(line.SKU)) {
+    if (!Text::IsBlank(*line.SKU)) {
         // A missing price never stops the run here: it just costs nothing.
-        std::optional<Decimal> price = parser.TryFindPrice(prices, line.SKU, line.Size);
-        if (!price) price = parser.TryFindPrice(prices, line.SKU, std::nullopt);
+        std::optional<Decimal> price = prices.Find(*line.SKU, *line.Size);
+        if (!price) price = prices.Find(*line.SKU, std::string_view());
         row.ProductPrice = price.value_or(Decimal());
         row.ProductCost = *row.ProductPrice * Decimal(row.QuantityUsed);
         row.Profit = Decimal() - row.ProductCost;

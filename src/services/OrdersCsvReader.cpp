@@ -50,7 +50,7 @@ std::optional<std::string> FileReaderService::TryGetField(const std::vector<std:
     return FieldAt(fields, FindColumn(headers, aliases));
 }
 
-std::vector<CsvOrderRow> FileReaderService::ReadOrdersCsv(const std::string& path) const {
+std::vector<CsvOrderRow> FileReaderService::ReadOrdersCsv(const std::string& path, TextStore& texts) const {
     CsvReader csv{std::filesystem::path(path)};
     if (!csv.Read()) throw InvalidDataException("No header record was found.");
 
@@ -65,18 +65,25 @@ std::vector<CsvOrderRow> FileReaderService::ReadOrdersCsv(const std::string& pat
     const auto reasonForCreditEntry = FindColumn(headers, ReasonForCreditEntryAliases);
     const auto quantity = FindColumn(headers, QuantityAliases);
 
+    TextStore::FileTexts kept(texts);
+    // Sub-order numbers differ from line to line; the other texts repeat.
+    const auto keep = [&](const std::vector<std::string>& fields, std::optional<std::size_t> column, bool repeats) {
+        if (!column || *column >= fields.size()) return TextRef();
+        return repeats ? kept.KeepRepeated(fields[*column]) : kept.Keep(fields[*column]);
+    };
     std::vector<CsvOrderRow> rows;
     while (csv.Read()) {
         Console::Current().Progress().RowDone();
         const std::vector<std::string>& fields = csv.Fields();
         try {
             CsvOrderRow row;
-            row.SubOrderNo = FieldAt(fields, subOrderNo);
             row.OrderDate = parser_.ParseDate(FieldAt(fields, orderDate));
-            row.SKU = FieldAt(fields, sku);
-            row.Size = FieldAt(fields, size);
-            row.ReasonForCreditEntry = FieldAt(fields, reasonForCreditEntry);
             row.Quantity = parser_.ParseInt(FieldAt(fields, quantity));
+            // Kept only once the row has parsed, so a skipped row stores nothing.
+            row.SubOrderNo = keep(fields, subOrderNo, false);
+            row.SKU = keep(fields, sku, true);
+            row.Size = keep(fields, size, true);
+            row.ReasonForCreditEntry = keep(fields, reasonForCreditEntry, true);
             rows.push_back(std::move(row));
         } catch (const std::exception& error) {
             Console::Current().WriteLine(std::string("Warning: could not parse a CSV row: ") + error.what());

@@ -1,5 +1,5 @@
+#include <functional>
 #include <string>
-#include <unordered_set>
 
 #include "platform/Culture.h"
 #include "services/ProfitCalculationService.h"
@@ -7,10 +7,10 @@
 
 namespace {
 
-std::string DatePart(const std::optional<DateTime>& value) { return value ? value->ToIsoDate() : std::string(); }
+std::string DatePart(const OptionalDate& value) { return value ? value->ToIsoDate() : std::string(); }
 
 // Every decimal place the amount carries, so 12.5 and 12.50 stay apart.
-std::string AmountText(const std::optional<Decimal>& value, const Culture& culture) {
+std::string AmountText(const OptionalAmount& value, const Culture& culture) {
     return value ? value->ToPlainString(culture.DecimalSeparator(), culture.NegativeSign()) : std::string();
 }
 
@@ -20,24 +20,72 @@ std::string WholeNumberText(const std::optional<int>& value, const Culture& cult
     return number < 0 ? culture.NegativeSign() + std::to_string(-number) : std::to_string(number);
 }
 
-// Every part of a payment row's identity after its sub-order number, each after a "|".
-std::string KeyAfterSubOrder(const PaymentRow& row) {
-    const Culture& culture = Culture::Current();
-    std::string key;
-    for (const std::string& part :
-         {DatePart(row.OrderDate), DatePart(row.PaymentDate), row.SupplierSKU.value_or(""),
-          row.LiveOrderStatus.value_or(""), row.RecoveryReason.value_or(""), AmountText(row.Claims, culture),
-          WholeNumberText(row.Quantity, culture), AmountText(row.FinalSettlementAmount, culture)}) {
+// Every part of a payment row's identity after its sub-order number, each after a "|", appended to `key`.
+void AppendKeyAfterSubOrder(const PaymentRow& row, const Culture& culture, std::string& key) {
+    const auto part = [&key](std::string_view text) {
         key += '|';
-        key += part;
-    }
-    return key;
+        key += text;
+    };
+    part(DatePart(row.OrderDate));
+    part(DatePart(row.PaymentDate));
+    part(row.SupplierSKU.View());
+    part(row.LiveOrderStatus.View());
+    part(row.RecoveryReason.View());
+    part(AmountText(row.Claims, culture));
+    part(WholeNumberText(row.Quantity, culture));
+    part(AmountText(row.FinalSettlementAmount, culture));
+}
+
+// Whether a text of the row holds a "|", so that its key text may equal that of a row whose
+// fields differ (the bar moving from one text into the next).
+bool HasBarInTexts(const PaymentRow& row) {
+    for (TextRef text : {row.SupplierSKU, row.LiveOrderStatus, row.RecoveryReason})
+        if (text.View().find('|') != std::string_view::npos) return true;
+    return false;
+}
+
+// The key texts of two rows without a "|" in their texts are equal exactly when these are: each
+// part is empty exactly when absent (texts: when empty or absent), dates count by day, and an
+// amount's text is its value at its scale.
+bool SameDay(const OptionalDate& a, const OptionalDate& b) {
+    return a.has_value() == b.has_value() && (!a || a->Date() == b->Date());
+}
+bool SameAmountText(const OptionalAmount& a, const OptionalAmount& b) {
+    return a.has_value() == b.has_value() && (!a || (*a == *b && a->Scale() == b->Scale()));
+}
+bool SameFields(const PaymentRow& a, const PaymentRow& b) {
+    return SameDay(a.OrderDate, b.OrderDate) && SameDay(a.PaymentDate, b.PaymentDate) &&
+           a.SupplierSKU.View() == b.SupplierSKU.View() && a.LiveOrderStatus.View() == b.LiveOrderStatus.View() &&
+           a.RecoveryReason.View() == b.RecoveryReason.View() && SameAmountText(a.Claims, b.Claims) &&
+           a.Quantity == b.Quantity && SameAmountText(a.FinalSettlementAmount, b.FinalSettlementAmount);
+}
+
+// A hash that rows with SameFields share.
+size_t FieldHash(const PaymentRow& row) {
+    size_t hash = 0;
+    const auto mix = [&hash](size_t part) { hash = (hash ^ part) * 0x100000001B3ULL + (hash >> 29); };
+    const auto day = [](const OptionalDate& date) {
+        return date ? static_cast<size_t>(date->Date().TotalMilliseconds()) : SIZE_MAX;
+    };
+    const auto amount = [](const OptionalAmount& value) {
+        return value ? std::hash<double>()(value->ToDouble()) ^ static_cast<size_t>(value->Scale()) : SIZE_MAX;
+    };
+    mix(day(row.OrderDate));
+    mix(day(row.PaymentDate));
+    for (TextRef text : {row.SupplierSKU, row.LiveOrderStatus, row.RecoveryReason})
+        mix(std::hash<std::string_view>()(text.View()));
+    mix(amount(row.Claims));
+    mix(row.Quantity ? static_cast<size_t>(static_cast<uint32_t>(*row.Quantity)) : SIZE_MAX);
+    mix(amount(row.FinalSettlementAmount));
+    return hash;
 }
 
 }  // namespace
 
 std::string ProfitCalculationService::GeneratePaymentRowKey(const PaymentRow& row) const {
-    return parser_.NormalizeKey(row.SubOrderNo) + KeyAfterSubOrder(row);
+    std::string key = parser_.NormalizeKey(row.SubOrderNo.View());
+    AppendKeyAfterSubOrder(row, Culture::Current(), key);
+    return key;
 }
 
 std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows) const {
@@ -48,17 +96,52 @@ std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std
 
 std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows,
                                                                              std::vector<uint32_t>& ids) const {
-    // The sub-order id stands for the normalised number: the key is its four bytes and the rest.
-    std::unordered_set<std::string> keys;
-    keys.reserve(rows.size());
+    // The sub-order id stands for the normalised number. Rather than holding a year of key texts,
+    // the table holds the kept rows' positions and hashes; rows whose texts hold no "|" (the
+    // usual case) are compared field by field, others by their key texts.
+    const Culture& culture = Culture::Current();
+    std::string key, keptKey;
+    const auto keyText = [&](size_t row, std::string& text) {
+        text.clear();
+        AppendKeyAfterSubOrder(rows[row], culture, text);
+    };
+    std::vector<bool> byText(rows.size());
+    const auto hashOf = [&](size_t row) {
+        if (!byText[row]) return FieldHash(rows[row]) ^ (ids[row] * 0x9E3779B97F4A7C15ULL);
+        keyText(row, key);
+        return std::hash<std::string>()(key) ^ (ids[row] * 0x9E3779B97F4A7C15ULL) ^ 1;
+    };
+    constexpr uint32_t Empty = UINT32_MAX;
+    size_t tableSize = 16;
+    while (tableSize < 2 * rows.size()) tableSize *= 2;
+    std::vector<uint32_t> table(tableSize, Empty);  // positions of kept rows, open addressing
+    std::vector<size_t> keptHashes;
+    keptHashes.reserve(rows.size());
     size_t kept = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
-        std::string key(reinterpret_cast<const char*>(&ids[i]), sizeof ids[i]);
-        key += KeyAfterSubOrder(rows[i]);
-        if (!keys.insert(std::move(key)).second) continue;
+        byText[i] = HasBarInTexts(rows[i]);
+        const size_t hash = hashOf(i);
+        size_t slot = hash & (tableSize - 1);
+        bool repeated = false;
+        for (; table[slot] != Empty; slot = (slot + 1) & (tableSize - 1)) {
+            const uint32_t other = table[slot];
+            // A row with a "|" in a text never matches one without: its key text has more of them.
+            if (keptHashes[other] != hash || ids[other] != ids[i] || byText[other] != byText[i]) continue;
+            if (byText[i]) {
+                keyText(other, keptKey);
+                repeated = keptKey == key;
+            } else {
+                repeated = SameFields(rows[other], rows[i]);
+            }
+            if (repeated) break;
+        }
+        if (repeated) continue;
+        table[slot] = static_cast<uint32_t>(kept);
+        keptHashes.push_back(hash);
         if (kept != i) {
-            rows[kept] = std::move(rows[i]);
+            rows[kept] = rows[i];
             ids[kept] = ids[i];
+            byText[kept] = byText[i];
         }
         ++kept;
     }

@@ -46,7 +46,7 @@ struct PaymentColumns {
 
 }  // namespace
 
-std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::string& path) const {
+std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::string& path, TextStore& texts) const {
     std::vector<PaymentRow> rows;
     const WorkbookReader workbook(path);
     std::optional<size_t> sheet = workbook.FindWorksheet("Order Payments");
@@ -54,6 +54,7 @@ std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::stri
     if (!sheet) return rows;
 
     std::optional<PaymentColumns> columns;
+    TextStore::FileTexts kept(texts);
     const bool used = HeaderedSheetReader::Read(
         workbook, *sheet, PaymentsLayout, [&](const HeaderMap& headers) { return columns.emplace(headers).Found(); },
         [&](const SheetRow& row) {
@@ -68,16 +69,21 @@ std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::stri
             const auto finalSettlement = AmountTextInColumn(row, columns->FinalSettlementAmount);
             const auto recovery = AmountTextInColumn(row, columns->Recovery);
             PaymentRow payment;
-            payment.SubOrderNo = subOrderNo;
             payment.OrderDate = parser_.ParseDate(orderDate);
             payment.PaymentDate = parser_.ParseDate(paymentDate);
-            payment.SupplierSKU = supplierSku;
-            payment.LiveOrderStatus = status ? *status : "Unknown";
-            payment.RecoveryReason = recoveryReason;
             payment.Claims = parser_.ParseDecimal(claims);
             payment.Quantity = parser_.ParseInt(quantity);
             payment.FinalSettlementAmount = parser_.ParseDecimal(finalSettlement);
             payment.Recovery = parser_.ParseDecimal(recovery);
+            // Kept only once the row has parsed, so a skipped row stores nothing. Sub-order
+            // numbers differ from row to row; the other texts repeat.
+            const auto keepRepeated = [&kept](const std::optional<std::string>& text) {
+                return text ? kept.KeepRepeated(*text) : TextRef();
+            };
+            payment.SubOrderNo = subOrderNo ? kept.Keep(*subOrderNo) : TextRef();
+            payment.SupplierSKU = keepRepeated(supplierSku);
+            payment.LiveOrderStatus = status ? kept.KeepRepeated(*status) : TextRef("Unknown");
+            payment.RecoveryReason = keepRepeated(recoveryReason);
             rows.push_back(std::move(payment));
         });
     if (used) {

@@ -80,18 +80,20 @@ PriceListFile ChoosePriceList(Disk& disk, const std::filesystem::path& dataFolde
 std::vector<Combination> FindNewCombinations(const std::vector<CsvOrderRow>& orders,
                                              const std::vector<ProductPriceRow>& prices,
                                              const DataParsingService& parser) {
-    const auto key = [&parser](const std::optional<std::string>& sku, const std::optional<std::string>& size) {
+    // An absent text keys as the empty one.
+    const auto key = [&parser](std::string_view sku, std::string_view size) {
         return parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(size);
     };
     std::unordered_set<std::string> known;
     for (const ProductPriceRow& row : prices) {
-        if (!Text::IsBlank(row.SKU)) known.insert(key(row.SKU, row.Size));
+        if (!Text::IsBlank(row.SKU)) known.insert(key(row.SKU.value_or(""), row.Size.value_or("")));
     }
     std::vector<Combination> found;
     for (const CsvOrderRow& order : orders) {
-        if (Text::IsBlank(order.SKU)) continue;
+        if (Text::IsBlank(*order.SKU)) continue;
         // Inserting marks the key as seen, so later occurrences keep the first texts.
-        if (known.insert(key(order.SKU, order.Size)).second) found.push_back({*order.SKU, order.Size.value_or("")});
+        if (known.insert(key(*order.SKU, *order.Size)).second)
+            found.push_back({std::string(*order.SKU), std::string(*order.Size)});
     }
     return found;
 }
@@ -114,7 +116,8 @@ bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const 
     Console& console = Console::Current();
     const PriceListFile priceList = ChoosePriceList(disk, dataFolder, service);
     console.WriteLine("Reading CSV file: " + ordersExport.Name);
-    const std::vector<CsvOrderRow> orders = reader.ReadOrdersCsv(ordersExport.Path.string());
+    TextStore texts;
+    const std::vector<CsvOrderRow> orders = reader.ReadOrdersCsv(ordersExport.Path.string(), texts);
     console.WriteLine("Reading product price file: " + priceList.Name);
     // The bytes are taken before the rows are read, so a change that lands in between shows as one.
     PriceListSnapshot snapshot;

@@ -7,6 +7,7 @@
 #include "models/MergedRow.h"
 
 // The text, or the empty text when it is absent.
+inline std::string_view TextOrEmpty(TextRef text) { return text.View(); }
 std::string_view TextOrEmpty(const std::optional<std::string>& text);
 
 // The SKU a report row is shown and grouped under: the export's SKU; the payment's supplier SKU

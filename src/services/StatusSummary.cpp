@@ -10,13 +10,14 @@
 
 StatusSummary BuildStatusSummary(const std::vector<MergedRow>& rows, const Decimal& adsTotal) {
     StatusSummary summary;
-    std::unordered_map<std::string, size_t> groupOfStatus;
+    // Keys view the rows' own texts, which outlive this call.
+    std::unordered_map<std::string_view, size_t> groupOfStatus;
     for (const MergedRow& row : rows) {
-        std::string status = Text::Trim(row.XLSX_LiveOrderStatus.value_or(""));
+        const std::string_view status = Text::TrimmedView(*row.XLSX_LiveOrderStatus);
         auto [it, added] = groupOfStatus.emplace(status, summary.Groups.size());
         if (added) {
             summary.Groups.emplace_back();
-            summary.Groups.back().Status = std::move(status);
+            summary.Groups.back().Status = std::string(status);
         }
         SummaryGroup& group = summary.Groups[it->second];
         group.TotalFinalSettlement += row.FinalSettlementAmount;

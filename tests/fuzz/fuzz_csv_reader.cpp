@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedConsole console("");
     Console::SetCurrent(&console);
     try {
-        FileReaderService().ReadOrdersCsv(Scratch.Write("Orders_123.csv", bytes).string());
+        TextStore texts;
+        FileReaderService().ReadOrdersCsv(Scratch.Write("Orders_123.csv", bytes).string(), texts);
     } catch (const Error&) {
     }
     Console::SetCurrent(nullptr);

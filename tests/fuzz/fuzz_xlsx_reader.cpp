@@ -145,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const FileReaderService reader;
     try {
-        reader.ReadOrderPaymentsXlsx(path.string());
+        TextStore texts;
+        reader.ReadOrderPaymentsXlsx(path.string(), texts);
     } catch (const Error&) {
     }
     try {

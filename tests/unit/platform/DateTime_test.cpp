@@ -68,6 +68,8 @@ TEST(DateTimeTest, DayOfWeekAndDate) {
 TEST(DateTimeTest, TextForms) {
     const DateTime value = *DateTime::FromParts(2024, 6, 1, 8, 5, 9, 999);
     EXPECT_EQ(value.ToIsoDate(), "2024-06-01");
+    EXPECT_EQ(DateTime::FromParts(987, 10, 23, 23, 59)->ToIsoDate(), "0987-10-23");
+    EXPECT_EQ(DateTime::FromParts(9999, 12, 31, 23, 59)->ToIsoDate(), "9999-12-31");
     EXPECT_EQ(value.ToIsoDateTime(), "2024-06-01 08:05:09");
     EXPECT_EQ(value.ToFileStamp(), "20240601_080509");
     EXPECT_EQ(DateTime().ToIsoDateTime(), "0001-01-01 00:00:00");

@@ -257,7 +257,7 @@ TEST_F(DataParsingServiceTest, ParseDecimalRemovesCommasAndTriesInvariantFirst) 
 
 TEST_F(DataParsingServiceTest, NormalizeKeyTrimsAndLowersInvariantly) {
     Culture::SetCurrent("tr_TR");  // the user's culture plays no part
-    EXPECT_EQ(Parser.NormalizeKey(std::nullopt), "");
+    EXPECT_EQ(Parser.NormalizeKey(""), "");
     EXPECT_EQ(Parser.NormalizeKey(" \u00A0ABC-Xl\t"), "abc-xl");
     EXPECT_EQ(Parser.NormalizeKey("KIDS I"), "kids i");
     EXPECT_EQ(Parser.NormalizeKey("  "), "");
@@ -269,7 +269,8 @@ TEST_F(DataParsingServiceTest, TryFindPriceFallsBackFromExactKeyToSkuOnlyToFirst
         for (const auto& [key, price] : entries) prices.Add(key, Decimal(price));
         return prices;
     };
-    auto find = [&](const PriceMap& prices, std::optional<std::string> sku, std::optional<std::string> size) {
+    // Absent texts are passed as empty ones.
+    auto find = [&](const PriceMap& prices, std::string_view sku, std::string_view size) {
         auto price = Parser.TryFindPrice(prices, sku, size);
         return price ? price->ToPlainString() : "none";
     };
@@ -280,8 +281,8 @@ TEST_F(DataParsingServiceTest, TryFindPriceFallsBackFromExactKeyToSkuOnlyToFirst
     EXPECT_EQ(find(sizesOnly, "ABC", "XL"), "100");
     EXPECT_EQ(find(withSkuRow, "ABC", "XL"), "90");
     EXPECT_EQ(find(withSkuRow, "ABC", " "), "90");
-    EXPECT_EQ(find(sizesOnly, "ABC", std::nullopt), "100");
-    EXPECT_EQ(find(sizesOnly, std::nullopt, "m"), "none");
+    EXPECT_EQ(find(sizesOnly, "ABC", ""), "100");
+    EXPECT_EQ(find(sizesOnly, "", "m"), "none");
     EXPECT_EQ(find(sizesOnly, " ", " "), "none");
     EXPECT_EQ(find(sizesOnly, "AB", "m"), "none");  // the prefix includes the separator
     EXPECT_EQ(find(map({{"ab|c|m", 5}, {"ab|x", 7}}), "ab", "z"), "5");

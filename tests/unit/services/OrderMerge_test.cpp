@@ -15,7 +15,7 @@ std::vector<MergedRow> Join(std::vector<CsvOrderRow> orders, std::vector<Payment
     const OrderLines lines = MakeOrderLines(std::move(orders), At(2025, 1, 1), At(2025, 12, 31), keys);
     const std::vector<uint32_t> ids = keys.IdsOf(payments);
     const LinkedPayments linked = LinkPayments(lines, std::move(payments), ids, keys);
-    return JoinOrdersWithPayments(lines, linked, keys, rowsToFollow);
+    return JoinOrdersWithPayments(lines, linked, keys.Count(), rowsToFollow);
 }
 
 PriceMap Prices(std::initializer_list<std::pair<const char*, const char*>> entries) {
@@ -65,6 +65,24 @@ TEST(JoinOrdersWithPayments, UndatedPaymentsKeepLinkOrderAndSingleRowHasEmptySec
     EXPECT_EQ(rows[1].SecondLastXLSX_LiveOrderStatus, "");
 }
 
+TEST(JoinOrdersWithPayments, LatestPaymentsAmongManyKeepLinkOrderOnEqualDates) {
+    // Many payments of one sub-order, small and large groups alike: the latest date wins, and
+    // among equal dates the payment linked first.
+    for (int count : {3, 40}) {
+        std::vector<PaymentRow> payments;
+        for (int i = 0; i < count; ++i) {
+            const bool latest = i == count / 2 || i == count - 1;
+            payments.push_back(Payment("A", latest ? At(2025, 4, 1) : At(2025, 3, 1 + i % 28), latest ? "Latest" : "Other",
+                                       std::nullopt));
+            payments.back().RecoveryReason = Kept(std::to_string(i));
+        }
+        const auto rows = Join({Order("A", At(2025, 3, 1))}, payments);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].XLSX_RecoveryReason, Kept(std::to_string(count / 2))) << count;
+        EXPECT_EQ(rows[0].SecondLastXLSX_LiveOrderStatus, "Latest") << count;
+    }
+}
+
 TEST(BuildPriceMap, SkipsBlankSkusAndKeepsFirstOfEachKey) {
     const PriceMap prices = BuildPriceMap(
         {{" ", "M", Dec("1")}, {"ABC ", "M", Dec("100")}, {"abc", " m", Dec("200")}, {"abc", std::nullopt, Dec("90")}},
@@ -76,18 +94,19 @@ TEST(BuildPriceMap, SkipsBlankSkusAndKeepsFirstOfEachKey) {
 
 TEST(FindMissingPriceCombinations, ExactKeyOnlyDistinctInOrder) {
     const PriceMap prices = Prices({{"abc|m", "100"}, {"abc|", "90"}});
+    RowPrices rowPrices(prices, Parser);
     auto row = [](std::optional<std::string> csvSku, std::optional<std::string> supplierSku,
                   std::optional<std::string> size) {
         MergedRow r;
-        r.CSV_SKU = std::move(csvSku);
-        r.XLSX_SupplierSKU = std::move(supplierSku);
-        r.CSV_Size = std::move(size);
+        r.CSV_SKU = Kept(csvSku);
+        r.XLSX_SupplierSKU = Kept(supplierSku);
+        r.CSV_Size = Kept(size);
         return r;
     };
     const auto missing = FindMissingPriceCombinations(
         {row(" ABC", "X", "M "), row("ABC", "X", "L"), row(std::nullopt, "Sup", "XL"), row("", "NOPRICE", "M"),
          row("ABC", "X", "L"), row("abc", "X", std::nullopt), row("Other", "X", std::nullopt)},
-        prices, Parser);
+        rowPrices);
     EXPECT_EQ(missing, (std::vector<std::string>{"ABC|L", "Sup|XL", "Other|"}));
 }
 
@@ -109,10 +128,10 @@ TEST(DeriveStatus, AppliesRulesInOrder) {
     };
     for (const Case& c : cases) {
         MergedRow row;
-        row.XLSX_RecoveryReason = c.RecoveryReason;
+        row.XLSX_RecoveryReason = Kept(c.RecoveryReason);
         row.XLSX_Claims = c.Claims;
-        row.SecondLastXLSX_LiveOrderStatus = c.SecondLast;
-        row.CSV_ReasonForCreditEntry = c.OrderReason;
+        row.SecondLastXLSX_LiveOrderStatus = Kept(c.SecondLast);
+        row.CSV_ReasonForCreditEntry = Kept(c.OrderReason);
         EXPECT_EQ(DeriveStatus(row), c.Expected);
     }
 }
@@ -132,17 +151,17 @@ TEST(IsZeroCostStatus, UntrimmedWordsAndLostCancellations) {
         {"RTO_LOCKED", std::nullopt, false},   {"Product Claims", std::nullopt, false},
         {"Unknown", std::nullopt, false},      {"Delivered", std::nullopt, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsZeroCostStatus(c.Status, c.OrderReason), c.ZeroCost) << c.Status;
+    for (const Case& c : cases) EXPECT_EQ(IsZeroCostStatus(c.Status, Kept(c.OrderReason)), c.ZeroCost) << c.Status;
 }
 
 MergedRow Linked(std::optional<std::string> csvSku, std::optional<std::string> supplierSku, std::optional<int> csvQuantity,
                  std::optional<std::string> status, const char* settlement) {
     MergedRow row;
-    row.CSV_SKU = std::move(csvSku);
+    row.CSV_SKU = Kept(csvSku);
     row.CSV_Size = "M";
     row.CSV_Quantity = csvQuantity;
-    row.XLSX_SupplierSKU = std::move(supplierSku);
-    row.XLSX_LiveOrderStatus = std::move(status);
+    row.XLSX_SupplierSKU = Kept(supplierSku);
+    row.XLSX_LiveOrderStatus = Kept(status);
     row.XLSX_RecoveryReason = "";
     row.XLSX_Claims = Dec("0");
     row.XLSX_Quantity = 3;
@@ -153,6 +172,7 @@ MergedRow Linked(std::optional<std::string> csvSku, std::optional<std::string> s
 
 TEST(CompleteLinkedRow, PricesCostsAndProfits) {
     const PriceMap prices = Prices({{"abc|m", "150.50"}, {"sup|m", "70"}, {"only|l", "11"}});
+    RowPrices rowPrices(prices, Parser);
     struct Case {
         const char* Name;
         MergedRow Row;
@@ -177,7 +197,7 @@ TEST(CompleteLinkedRow, PricesCostsAndProfits) {
     };
     for (const Case& c : cases) {
         MergedRow row = c.Row;
-        CompleteLinkedRow(row, prices, Parser);
+        CompleteLinkedRow(row, rowPrices);
         ASSERT_EQ(row.ProductPrice.has_value(), c.Price.has_value()) << c.Name;
         if (c.Price) {
             EXPECT_EQ(row.ProductPrice->ToPlainString(), *c.Price) << c.Name;
@@ -190,20 +210,22 @@ TEST(CompleteLinkedRow, PricesCostsAndProfits) {
 
 TEST(CompleteLinkedRow, CancelledLostKeepsCost) {
     const PriceMap prices = Prices({{"abc|m", "100"}});
+    RowPrices rowPrices(prices, Parser);
     MergedRow lost = Linked("ABC", "X", 1, "Cancelled", "0");
     lost.CSV_ReasonForCreditEntry = "LOST";
-    CompleteLinkedRow(lost, prices, Parser);
+    CompleteLinkedRow(lost, rowPrices);
     EXPECT_EQ(lost.ProductCost, Dec("100"));
     EXPECT_EQ(lost.Profit, Dec("-100"));
     MergedRow other = Linked("ABC", "X", 1, "Cancelled", "0");
-    CompleteLinkedRow(other, prices, Parser);
+    CompleteLinkedRow(other, rowPrices);
     EXPECT_EQ(other.ProductCost, Dec("0"));
     EXPECT_EQ(other.ProductPrice, Dec("0"));
 }
 
 TEST(MakeRtoLockedRow, CostsTheProductWithoutSettlement) {
     const PriceMap prices = Prices({{"abc|", "200"}});
-    const MergedRow row = MakeRtoLockedRow(Order("R1", At(2025, 3, 1), "ABC", "M", "RTO_LOCKED", 1), prices, Parser);
+    RowPrices rowPrices(prices, Parser);
+    const MergedRow row = MakeRtoLockedRow(Order("R1", At(2025, 3, 1), "ABC", "M", "RTO_LOCKED", 1), rowPrices);
     EXPECT_EQ(row.XLSX_LiveOrderStatus, "RTO_LOCKED");
     EXPECT_EQ(row.XLSX_SupplierSKU, "ABC");
     EXPECT_EQ(row.ProductPrice, Dec("200"));
@@ -213,7 +235,7 @@ TEST(MakeRtoLockedRow, CostsTheProductWithoutSettlement) {
     EXPECT_FALSE(row.PaymentDate);
     EXPECT_FALSE(row.SecondLastXLSX_LiveOrderStatus);
 
-    const MergedRow unpriced = MakeRtoLockedRow(Order("R2", At(2025, 3, 1), "NEW", "M", "RTO_LOCKED", 2), prices, Parser);
+    const MergedRow unpriced = MakeRtoLockedRow(Order("R2", At(2025, 3, 1), "NEW", "M", "RTO_LOCKED", 2), rowPrices);
     EXPECT_EQ(unpriced.ProductPrice, Dec("0"));
     EXPECT_EQ(unpriced.Profit, Dec("0"));
     EXPECT_EQ(unpriced.QuantityUsed, 2);

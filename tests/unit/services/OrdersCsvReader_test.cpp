@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "services/FileReaderService.h"
 #include "RecordingProgressLine.h"
+#include "RowBuilders.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ protected:
     std::vector<CsvOrderRow> Read(const std::string& content) {
         const std::filesystem::path path = folder_ / "Orders_111.csv";
         std::ofstream(path, std::ios::binary) << content;
-        return FileReaderService().ReadOrdersCsv(path.string());
+        return FileReaderService().ReadOrdersCsv(path.string(), texts_);
     }
 
+    TextStore texts_;
     CapturingConsole console_;
     std::filesystem::path folder_;
 };
@@ -125,7 +127,7 @@ TEST_F(OrdersCsvReaderTest, HeaderOnlyAndEmptyFiles) {
 }
 
 TEST_F(OrdersCsvReaderTest, MissingFileIsAnIOError) {
-    EXPECT_THROW(FileReaderService().ReadOrdersCsv((folder_ / "absent.csv").string()), IOException);
+    EXPECT_THROW(FileReaderService().ReadOrdersCsv((folder_ / "absent.csv").string(), texts_), IOException);
     EXPECT_EQ(console_.Output, "");
 }
 

@@ -70,4 +70,28 @@ TEST(RemoveDuplicatePaymentRows, ClaimsAbsentAndZeroDifferAndEmptyInputGivesNoth
     EXPECT_TRUE(service.RemoveDuplicatePaymentRows({}).empty());
 }
 
+TEST(RemoveDuplicatePaymentRows, RowsAreAlikeWhenTheirKeyTextsAre) {
+    // The identity is the key text: a "|" that moves from one text into the next leaves it alike.
+    Culture::SetCurrent("en_US");
+    RealDisk disk;
+    ProfitCalculationService service(disk);
+    PaymentRow first = FullRow(), second = FullRow(), third = FullRow();
+    first.SupplierSKU = "a|b";
+    first.LiveOrderStatus = "c";
+    second.SupplierSKU = "a";
+    second.LiveOrderStatus = "b|c";
+    third.SupplierSKU = "a|b|c";
+    third.LiveOrderStatus = "";
+    ASSERT_EQ(service.GeneratePaymentRowKey(first), service.GeneratePaymentRowKey(second));
+    // An absent text reads as an empty one.
+    PaymentRow absent = FullRow(), empty = FullRow();
+    absent.RecoveryReason = std::nullopt;
+    empty.RecoveryReason = "";
+    const auto unique = service.RemoveDuplicatePaymentRows({first, absent, second, third, empty});
+    ASSERT_EQ(unique.size(), 3u);
+    EXPECT_EQ(unique[0].SupplierSKU, "a|b");
+    EXPECT_EQ(unique[1].RecoveryReason, std::nullopt);
+    EXPECT_EQ(unique[2].SupplierSKU, "a|b|c");
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "services/CapturingConsole.h"
 #include "services/FileReaderService.h"
 #include "RecordingProgressLine.h"
+#include "RowBuilders.h"
 
 namespace {
 
@@ -28,9 +29,10 @@ const std::vector<TestCell> Headers = {
 class PaymentsSheetReaderTest : public ::testing::Test {
 protected:
     std::vector<PaymentRow> Read(const TestWorkbook& book) {
-        return FileReaderService().ReadOrderPaymentsXlsx(book.Save(folder_).string());
+        return FileReaderService().ReadOrderPaymentsXlsx(book.Save(folder_).string(), texts_);
     }
 
+    TextStore texts_;
     CultureScope invariant_{"C"};
     CapturingConsole console_;
     TempFolder folder_;
@@ -185,7 +187,8 @@ int ReadWithinOneGigabyte(const std::filesystem::path& path,
         const rlimit limit{1ul << 30, 1ul << 30};
         setrlimit(RLIMIT_AS, &limit);
         try {
-            const std::vector<PaymentRow> rows = FileReaderService().ReadOrderPaymentsXlsx(path.string());
+            TextStore texts;
+            const std::vector<PaymentRow> rows = FileReaderService().ReadOrderPaymentsXlsx(path.string(), texts);
             std::_Exit(check(&rows, "") ? 0 : 1);
         } catch (const std::bad_alloc&) {
             std::_Exit(2);

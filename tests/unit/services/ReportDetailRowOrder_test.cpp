@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "services/DetailRowOrder.h"
+#include "RowBuilders.h"
 
 namespace {
 
 MergedRow Row(const std::string& id, std::optional<std::string> status, std::optional<DateTime> date) {
     MergedRow row;
-    row.SubOrderNo = id;
-    row.XLSX_LiveOrderStatus = std::move(status);
+    row.SubOrderNo = Kept(id);
+    row.XLSX_LiveOrderStatus = Kept(status);
     row.OrderDate = date;
     return row;
 }
@@ -19,7 +20,7 @@ DateTime Day(int day, int hour = 0) { return *DateTime::FromParts(2024, 3, day, 
 
 std::vector<std::string> SortedIds(const std::vector<MergedRow>& rows) {
     std::vector<std::string> ids;
-    for (std::size_t i : DetailRowOrder::Sort(rows)) ids.push_back(*rows[i].SubOrderNo);
+    for (std::size_t i : DetailRowOrder::Sort(rows)) ids.emplace_back(*rows[i].SubOrderNo);
     return ids;
 }
 

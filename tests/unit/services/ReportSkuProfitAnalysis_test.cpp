@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/SkuProfitAnalysis.h"
+#include "RowBuilders.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ struct RowSpec {
 
 MergedRow Row(const RowSpec& fields) {
     MergedRow row;
-    row.CSV_SKU = fields.CsvSku;
-    row.XLSX_SupplierSKU = fields.SupplierSku;
-    row.CSV_Size = fields.Size;
+    row.CSV_SKU = Kept(fields.CsvSku);
+    row.XLSX_SupplierSKU = Kept(fields.SupplierSku);
+    row.CSV_Size = Kept(fields.Size);
     row.QuantityUsed = fields.Quantity;
     if (fields.Price) row.ProductPrice = Amount(*fields.Price);
     row.ProductCost = Amount(fields.Cost);

@@ -15,6 +15,7 @@
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/xlsx/WorkbookReader.h"
 #include "services/OutputService.h"
+#include "RowBuilders.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,9 @@ std::vector<MergedRow> ManyRows() {
     std::vector<MergedRow> rows;
     for (int i = 0; i < 25000; ++i) {
         MergedRow row;
-        row.SubOrderNo = std::to_string(i * 7919 % 1000003) + "_" + std::to_string(i);
+        row.SubOrderNo = Kept(std::to_string(i * 7919 % 1000003) + "_" + std::to_string(i));
         row.OrderDate = DateTime::FromParts(2024, 1 + i % 12, 1 + i % 28);
-        row.CSV_SKU = "SKU-" + std::to_string(i % 997);
+        row.CSV_SKU = Kept("SKU-" + std::to_string(i % 997));
         row.CSV_Size = i % 2 ? "M" : "L";
         row.XLSX_LiveOrderStatus = i % 3 ? "Delivered" : "RTO";
         row.QuantityUsed = 1;

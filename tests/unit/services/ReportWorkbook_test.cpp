@@ -15,6 +15,7 @@
 #include "services/OutputService.h"
 #include "platform/Disk.h"
 #include "RecordingProgressLine.h"
+#include "RowBuilders.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ MergedRow Row(const char* id, std::optional<DateTime> date, std::optional<std::s
     MergedRow row;
     row.SubOrderNo = id;
     row.OrderDate = date;
-    row.CSV_SKU = std::move(sku);
+    row.CSV_SKU = Kept(sku);
     row.CSV_Size = "M";
-    row.XLSX_LiveOrderStatus = std::move(status);
+    row.XLSX_LiveOrderStatus = Kept(status);
     row.QuantityUsed = 1;
     row.FinalSettlementAmount = Amount(settlement);
     row.ProductCost = Amount(cost);
@@ -92,7 +93,7 @@ TEST_F(ReportWorkbook, WritesEveryTableCellAsTextOrNumber) {
     rows[1].CSV_ReasonForCreditEntry = "DELIVERED";
     rows[1].ProductPrice = Amount("0");
     rows[2].XLSX_SupplierSKU = "SUP-9";
-    rows[2].CSV_Size.reset();
+    rows[2].CSV_Size = std::nullopt;
     const std::vector<MissingOrderData> missing = {{"x_1", std::nullopt}, {std::nullopt, "RTO"}};
     const fs::path path = folder_ / "Output" / "report.xlsx";
 

@@ -10,7 +10,7 @@ namespace {
 
 MergedRow Row(std::optional<std::string> status, const char* settlement, const char* cost, int quantity) {
     MergedRow row;
-    row.XLSX_LiveOrderStatus = std::move(status);
+    row.XLSX_LiveOrderStatus = Kept(status);
     row.FinalSettlementAmount = Dec(settlement);
     row.ProductCost = Dec(cost);
     row.Profit = row.FinalSettlementAmount - row.ProductCost;

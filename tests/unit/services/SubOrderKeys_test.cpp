@@ -9,7 +9,7 @@ namespace {
 TEST(SubOrderKeys, OneIdPerNormalisedNumberInFirstSeenOrder) {
     // Each group holds spellings of one sub-order: the fast path (already normalised) and the
     // normalising path must meet at the same id, and the id's text is NormalizeKey's form.
-    const std::vector<std::vector<std::optional<std::string>>> groups = {
+    const std::vector<std::vector<TextRef>> groups = {
         {"abc1", "ABC1", " abc1", "abc1\t", "\u00A0Abc1 "},
         {"", std::nullopt, "   "},
         {"ä-1", "Ä-1", " ä-1"},
@@ -21,10 +21,25 @@ TEST(SubOrderKeys, OneIdPerNormalisedNumberInFirstSeenOrder) {
     for (uint32_t expected = 0; expected < groups.size(); ++expected) {
         for (const auto& spelling : groups[expected]) {
             EXPECT_EQ(keys.IdOf(spelling), expected) << spelling.value_or("(absent)");
-            EXPECT_EQ(keys.Text(expected), parser.NormalizeKey(spelling)) << spelling.value_or("(absent)");
+            EXPECT_EQ(keys.Text(expected), parser.NormalizeKey(*spelling)) << spelling.value_or("(absent)");
         }
     }
     EXPECT_EQ(keys.Count(), groups.size());
+}
+
+TEST(SubOrderKeys, IdsAndTextsSurviveTheTableGrowing) {
+    // Thousands of numbers, half of them needing a normalised copy, force the table to grow
+    // several times; every spelling still finds its first id and text.
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 5000; ++i) numbers.push_back((i % 2 ? "AB" : "ab") + std::to_string(i) + "_1");
+    SubOrderKeys keys;
+    for (uint32_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(keys.IdOf(TextRef::Of(numbers[i])), i);
+    for (uint32_t i = 0; i < numbers.size(); ++i) {
+        const std::string lower = "ab" + std::to_string(i) + "_1";
+        EXPECT_EQ(keys.IdOf(TextRef::Of(" " + lower)), i);
+        ASSERT_EQ(keys.Text(i), lower);
+    }
+    EXPECT_EQ(keys.Count(), numbers.size());
 }
 
 }  // namespace
