@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+void Memory::MapBlocksFrom(size_t bytes) {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes));
+#endif
+}
+
 void Memory::ReturnFreedToSystem() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -1,5 +1,3 @@
-#include <malloc.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -9,6 +7,7 @@
 #include "platform/Console.h"
 #include "platform/Culture.h"
 #include "platform/FileSystem.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "services/OrderLines.h"
 #include "services/OrderMerge.h"
@@ -132,11 +131,9 @@ DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
 }
 
 void ProfitCalculationService::ComputeProfit() {
-    // Blocks of 4 MB and more (row lists) are mapped and so go back to the system when freed.
-    // glibc would otherwise raise that threshold as large blocks are freed, and the reading
-    // threads' freed row lists would stay resident in their arenas (a quarter of the peak in a
-    // year of data).
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    // Row lists freed by the reading threads would otherwise stay resident in their arenas (a
+    // quarter of the peak in a year of data).
+    Memory::MapBlocksFrom(4 << 20);
     Console& console = Console::Current();
     // Each step's status line is erased by the next line written and replaced by the next step.
     ProgressLine& progress = console.Progress();
