@@ -1,7 +1,9 @@
 #pragma once
-// Makes a large list of default-made elements whose memory is new to the process. A page the
-// process touches for the first time costs far more than filling it (about 10 µs per 4 KB page on
-// a virtual machine), so the pages are asked to be huge and are first touched on every core.
+// Large lists in memory new to the process. A page the process touches for the first time costs
+// far more than filling it (about 10 µs per 4 KB page on a virtual machine, a third of that with
+// 2 MB pages), so their pages are asked to be huge, and touched first on every core where that
+// can be done ahead.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,4 +22,15 @@ void MakeFreshList(std::vector<T>& list, size_t count, size_t room, TaskPool& po
         std::memset(static_cast<void*>(list.data() + bounds[slice]), 0, (bounds[slice + 1] - bounds[slice]) * sizeof(T));
     });
     list.resize(count);
+}
+
+// Appends to a list that may grow large (the rows of a file being read): whenever the list grows,
+// its new block's pages are asked to be huge, the growth itself as push_back's.
+template <typename T>
+void AppendToLargeList(std::vector<T>& list, T&& element) {
+    if (list.size() == list.capacity()) {
+        list.reserve(std::max<size_t>(16, 2 * list.capacity()));
+        Memory::PreferHugePages(list.data(), list.capacity() * sizeof(T));
+    }
+    list.push_back(std::move(element));
 }

@@ -134,7 +134,10 @@ std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std
     while (tableSize < 2 * rows.size()) tableSize *= 2;
     std::vector<uint32_t> table(tableSize, Empty);  // positions of kept rows, open addressing
     size_t kept = 0;
+    // Far enough ahead that the slot has arrived when its row's turn comes.
+    constexpr size_t Ahead = 16;
     for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + Ahead < rows.size()) __builtin_prefetch(&table[hashes[i + Ahead] & (tableSize - 1)]);
         const size_t hash = hashes[i];
         size_t slot = hash & (tableSize - 1);
         bool repeated = false;

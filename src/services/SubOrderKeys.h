@@ -22,6 +22,10 @@ public:
     std::vector<uint32_t> IdsOf(const std::vector<Row>& rows) {
         return IdsOf(rows.size(), [&rows](size_t i) { return rows[i].SubOrderNo; });
     }
+    // The id of `subOrderOf(i)` for each i below `count`, in order: the same ids as IdOf one
+    // after another. The texts are normalised and hashed in slices side by side; the ids are then
+    // handed out in order, the table made large enough beforehand and its slots fetched ahead.
+    std::vector<uint32_t> IdsOf(size_t count, const std::function<TextRef(size_t)>& subOrderOf);
     // The normalised text of an id.
     std::string_view Text(uint32_t id) const { return texts_[id]; }
     // How many ids there are: every id is below this.
@@ -33,9 +37,6 @@ private:
     static std::string_view Normalised(TextRef text, std::string& scratch);
     // The high half of a normalised text's hash, as the slots hold it.
     static uint64_t TagOf(std::string_view key);
-    // The texts are normalised and hashed in slices side by side; the ids are then handed out in
-    // order, the table made large enough beforehand and its slots fetched ahead.
-    std::vector<uint32_t> IdsOf(size_t count, const std::function<TextRef(size_t)>& subOrderOf);
     // IdOf of a normalised text whose tag is given.
     uint32_t IdOfKey(std::string_view key, uint64_t tag);
     // Doubles the table (or makes its first one), and more until it holds `ids` ids at most half full.

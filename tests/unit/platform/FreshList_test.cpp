@@ -28,4 +28,14 @@ TEST(MakeFreshList, DefaultMadeElementsWithTheRoomAskedFor) {
     }
 }
 
+TEST(AppendToLargeList, KeepsEveryElementInOrderAcrossGrowths) {
+    std::vector<Element> list;
+    for (int i = 0; i < 100000; ++i) AppendToLargeList(list, Element{std::to_string(i), i});
+    ASSERT_EQ(list.size(), 100000u);
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_EQ(list[i].Text, std::to_string(i));
+        ASSERT_EQ(list[i].Number, i);
+    }
+}
+
 }  // namespace
