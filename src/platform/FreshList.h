@@ -10,10 +10,10 @@
 #include "platform/Memory.h"
 #include "platform/TaskPool.h"
 
-// Resizes the empty `list` to `count` default-made elements, with room for `room` (at least
-// `count`) so that what the caller appends later does not move it.
+// Resizes the empty `list` to `count` copies of `value`, with room for `room` (at least `count`)
+// so that what the caller appends later does not move it.
 template <typename T>
-void MakeFreshList(std::vector<T>& list, size_t count, size_t room, TaskPool& pool) {
+void MakeFreshList(std::vector<T>& list, size_t count, size_t room, TaskPool& pool, const T& value = T()) {
     list.reserve(room);
     Memory::PreferHugePages(list.data(), room * sizeof(T));
     const std::vector<size_t> bounds = pool.Slices(count);
@@ -21,7 +21,7 @@ void MakeFreshList(std::vector<T>& list, size_t count, size_t room, TaskPool& po
     pool.ForEach(bounds.size() - 1, [&](size_t slice) {
         std::memset(static_cast<void*>(list.data() + bounds[slice]), 0, (bounds[slice + 1] - bounds[slice]) * sizeof(T));
     });
-    list.resize(count);
+    list.resize(count, value);
 }
 
 // Appends to a list that may grow large (the rows of a file being read): whenever the list grows,

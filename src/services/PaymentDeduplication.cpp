@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Culture.h"
+#include "platform/FreshList.h"
 #include "platform/TaskPool.h"
 #include "services/ProfitCalculationService.h"
 #include "services/SubOrderKeys.h"
@@ -109,10 +110,12 @@ std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std
         AppendKeyAfterSubOrder(rows[row], culture, text);
     };
     // Each row's hash, worked out in slices side by side; the table is then filled in row order.
-    std::vector<uint8_t> byText(rows.size());
-    std::vector<size_t> hashes(rows.size());
+    TaskPool& pool = TaskPool::Shared();
+    std::vector<uint8_t> byText;
+    std::vector<size_t> hashes;
+    MakeFreshList(byText, rows.size(), rows.size(), pool);
+    MakeFreshList(hashes, rows.size(), rows.size(), pool);
     {
-        TaskPool& pool = TaskPool::Shared();
         const std::vector<size_t> bounds = pool.Slices(rows.size());
         pool.ForEach(bounds.size() - 1, [&](size_t slice) {
             std::string text;
@@ -132,7 +135,8 @@ std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std
     constexpr uint32_t Empty = UINT32_MAX;
     size_t tableSize = 16;
     while (tableSize < 2 * rows.size()) tableSize *= 2;
-    std::vector<uint32_t> table(tableSize, Empty);  // positions of kept rows, open addressing
+    std::vector<uint32_t> table;  // positions of kept rows, open addressing
+    MakeFreshList(table, tableSize, tableSize, pool, Empty);
     size_t kept = 0;
     // Far enough ahead that the slot has arrived when its row's turn comes.
     constexpr size_t Ahead = 16;

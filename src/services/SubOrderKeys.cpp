@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/FreshList.h"
 #include "platform/TaskPool.h"
 #include "services/DataParsingService.h"
 
@@ -27,7 +28,8 @@ uint64_t SubOrderKeys::TagOf(std::string_view key) { return std::hash<std::strin
 void SubOrderKeys::Grow(std::size_t ids) {
     std::size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
     while (size < 2 * ids) size *= 2;
-    std::vector<uint64_t> old(size, EmptySlot);
+    std::vector<uint64_t> old;
+    MakeFreshList(old, size, size, TaskPool::Shared(), EmptySlot);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (uint64_t entry : old) {
@@ -44,8 +46,9 @@ uint32_t SubOrderKeys::IdOf(TextRef subOrderNo) {
 }
 
 std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<TextRef(size_t)>& subOrderOf) {
-    std::vector<uint64_t> tags(count);
     TaskPool& pool = TaskPool::Shared();
+    std::vector<uint64_t> tags;
+    MakeFreshList(tags, count, count, pool);
     const std::vector<size_t> bounds = pool.Slices(count);
     pool.ForEach(bounds.size() - 1, [&](size_t slice) {
         std::string scratch;
@@ -56,7 +59,8 @@ std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<Text
     const std::size_t mask = slots_.size() - 1;
     // Far enough ahead that the slot has arrived when its row's turn comes.
     constexpr size_t Ahead = 16;
-    std::vector<uint32_t> ids(count);
+    std::vector<uint32_t> ids;
+    MakeFreshList(ids, count, count, pool);
     for (size_t i = 0; i < count; ++i) {
         if (i + Ahead < count) __builtin_prefetch(&slots_[(tags[i + Ahead] >> 32) & mask]);
         ids[i] = IdOfKey(Normalised(subOrderOf(i), scratch_), tags[i]);
