@@ -19,6 +19,7 @@ void MakeFreshList(std::vector<T>& list, size_t count, size_t room, TaskPool& po
     const std::vector<size_t> bounds = pool.Slices(count);
     // Raw storage not yet holding elements: only its pages are touched here.
     pool.ForEach(bounds.size() - 1, [&](size_t slice) {
+        if (bounds[slice + 1] == bounds[slice]) return;  // an empty list may have no storage at all
         std::memset(static_cast<void*>(list.data() + bounds[slice]), 0, (bounds[slice + 1] - bounds[slice]) * sizeof(T));
     });
     list.resize(count, value);
