@@ -54,7 +54,7 @@ public:
     using RowSource = std::function<void(size_t index, RowCells& cells)>;
     // How WriteRows cuts its rows: rows per chunk, and the pool (without one, the shared pool).
     struct RowChunking {
-        size_t Rows = 4096;
+        size_t Rows = 1024;
         TaskPool* Pool = nullptr;
     };
 
