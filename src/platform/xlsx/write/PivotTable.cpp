@@ -1,0 +1,196 @@
+#include "platform/xlsx/write/PivotTable.h"
+
+#include <algorithm>
+
+#include "platform/Error.h"
+#include "platform/xlsx/write/CaseBlindText.h"
+#include "platform/xlsx/ColumnLetters.h"
+#include "platform/xlsx/write/PivotCache.h"
+#include "platform/xlsx/write/Styles.h"
+#include "platform/xlsx/write/WorksheetWriter.h"
+#include "platform/xlsx/write/XmlEscape.h"
+#include "platform/xlsx/write/ZipWriter.h"
+
+namespace Xlsx {
+PivotTable::PivotTable(std::string name, uint32_t anchorRow, uint32_t anchorColumn, PivotCache& cache)
+    : name_(std::move(name)), anchorRow_(anchorRow), anchorColumn_(anchorColumn), cache_(cache) {}
+
+void PivotTable::AddReportFilter(const std::string& sourceField) { reportFilters_.push_back(sourceField); }
+
+void PivotTable::AddRowField(const std::string& sourceField, const PivotRowFieldOptions& options) {
+    rowFields_.push_back({sourceField, options});
+}
+
+void PivotTable::AddDataField(const std::string& sourceField, PivotFunction function, const std::string& numberFormat,
+                              const std::string& displayName) {
+    dataFields_.push_back({sourceField, function, numberFormat, displayName.empty() ? sourceField : displayName});
+}
+
+void PivotTable::SetStyle(const std::string& styleName) { style_ = styleName; }
+
+void PivotTable::SetGrandTotals(bool rows, bool columns) {
+    rowGrandTotals_ = rows;
+    columnGrandTotals_ = columns;
+}
+
+void PivotTable::SetAutoFormatting(bool on) { autoFormatting_ = on; }
+
+void PivotTable::Validate() const {
+    std::vector<bool> onAxis(cache_.Fields().size(), false);
+    const auto placeOnAxis = [&](const std::string& name) {
+        const uint32_t index = cache_.FieldIndex(name);
+        if (onAxis[index]) {
+            throw ArgumentException("Pivot table '" + name_ + "' places the field '" + name + "' on more than one axis.");
+        }
+        if (cache_.Fields()[index].HasNumber) {
+            throw ArgumentException("Pivot table '" + name_ + "' cannot place the field '" + name +
+                                    "' on an axis: it holds numbers, and axis fields must hold texts.");
+        }
+        onAxis[index] = true;
+    };
+    for (const std::string& field : reportFilters_) placeOnAxis(field);
+    for (const RowField& field : rowFields_) placeOnAxis(field.SourceField);
+    for (const DataField& field : dataFields_) cache_.FieldIndex(field.SourceField);
+}
+
+void PivotTable::MarkAxisFields(std::vector<bool>& axisFields) const {
+    for (const std::string& field : reportFilters_) axisFields[cache_.FieldIndex(field)] = true;
+    for (const RowField& field : rowFields_) axisFields[cache_.FieldIndex(field.SourceField)] = true;
+}
+
+void PivotTable::WritePart(ZipWriter& zip, const std::string& partName, Styles& styles) const {
+    const auto& fields = cache_.Fields();
+    const uint32_t fieldCount = static_cast<uint32_t>(fields.size());
+    std::vector<const RowField*> rowFieldOf(fieldCount, nullptr);
+    std::vector<bool> pageField(fieldCount, false);
+    std::vector<bool> dataField(fieldCount, false);
+    std::vector<uint32_t> rowIndexes;
+    std::vector<uint32_t> pageIndexes;
+    for (const RowField& field : rowFields_) {
+        rowIndexes.push_back(cache_.FieldIndex(field.SourceField));
+        rowFieldOf[rowIndexes.back()] = &field;
+    }
+    for (const std::string& field : reportFilters_) {
+        pageIndexes.push_back(cache_.FieldIndex(field));
+        pageField[pageIndexes.back()] = true;
+    }
+    for (const DataField& field : dataFields_) dataField[cache_.FieldIndex(field.SourceField)] = true;
+
+    // The body starts below the report filters and one blank row. Its size is that of the layout
+    // with the outer row field's items (the application recomputes it on refresh).
+    const uint32_t pageCount = static_cast<uint32_t>(pageIndexes.size());
+    const uint32_t bodyTop = anchorRow_ + (pageCount > 0 ? pageCount + 1 : 0);
+    const std::vector<uint32_t>* outerItems = rowIndexes.empty() ? nullptr : &cache_.SortedItems(rowIndexes.front());
+    const uint32_t bodyRows = 1 + (outerItems ? static_cast<uint32_t>(outerItems->size()) : 1) + (rowGrandTotals_ ? 1 : 0);
+    const uint32_t bodyColumns = (rowIndexes.empty() ? 0 : 1) + std::max<uint32_t>(1, static_cast<uint32_t>(dataFields_.size()));
+
+    zip.BeginEntry(partName);
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<pivotTableDefinition xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" name=\"";
+    XmlEscape::AppendAttribute(xml, name_);
+    xml += "\" cacheId=\"" + std::to_string(cache_.CacheId()) +
+           "\" dataCaption=\"Values\" applyNumberFormats=\"0\" applyBorderFormats=\"0\" applyFontFormats=\"0\" "
+           "applyPatternFormats=\"0\" applyAlignmentFormats=\"0\" applyWidthHeightFormats=\"1\" updatedVersion=\"6\" "
+           "minRefreshableVersion=\"3\" createdVersion=\"6\" useAutoFormatting=\"" +
+           std::string(autoFormatting_ ? "1" : "0") +
+           "\" itemPrintTitles=\"1\" indent=\"0\" outline=\"1\" outlineData=\"1\" multipleFieldFilters=\"0\" "
+           "rowGrandTotals=\"" + (rowGrandTotals_ ? "1" : "0") + "\" colGrandTotals=\"" + (columnGrandTotals_ ? "1" : "0") + "\">";
+    xml += "<location ref=\"" + CellReferenceText(bodyTop, anchorColumn_) + ":" +
+           CellReferenceText(std::min(bodyTop + bodyRows - 1, MaxRows),
+                         std::min(anchorColumn_ + bodyColumns - 1, MaxColumns)) +
+           "\" firstHeaderRow=\"0\" firstDataRow=\"1\" firstDataCol=\"1\"";
+    if (pageCount > 0) xml += " rowPageCount=\"" + std::to_string(pageCount) + "\" colPageCount=\"1\"";
+    xml += "/>";
+
+    xml += "<pivotFields count=\"" + std::to_string(fieldCount) + "\">";
+    for (uint32_t index = 0; index < fieldCount; ++index) {
+        const RowField* row = rowFieldOf[index];
+        xml += "<pivotField";
+        if (row) xml += " axis=\"axisRow\"";
+        if (pageField[index]) xml += " axis=\"axisPage\"";
+        if (dataField[index]) xml += " dataField=\"1\"";
+        xml += " showAll=\"0\"";
+        if (!row && !pageField[index]) {
+            xml += "/>";
+            continue;
+        }
+        const bool countSubtotal = row && row->Options.Subtotal == PivotSubtotal::Count;
+        if (row && row->Options.SortAscending) xml += " sortType=\"ascending\"";
+        if (countSubtotal) xml += " defaultSubtotal=\"0\" countASubtotal=\"1\"";
+        const std::vector<uint32_t>& items = cache_.SortedItems(index);
+        xml += "><items count=\"" + std::to_string(items.size() + 1) + "\">";
+        const char* itemHead = row && row->Options.Collapsed ? "<item sd=\"0\" x=\"" : "<item x=\"";
+        for (uint32_t item : items) {
+            xml += itemHead;
+            xml += std::to_string(item);
+            xml += "\"/>";
+            zip.WriteWhenLarge(xml);
+        }
+        xml += countSubtotal ? "<item t=\"countA\"/>" : "<item t=\"default\"/>";
+        xml += "</items></pivotField>";
+    }
+    xml += "</pivotFields>";
+
+    if (!rowIndexes.empty()) {
+        xml += "<rowFields count=\"" + std::to_string(rowIndexes.size()) + "\">";
+        for (uint32_t index : rowIndexes) xml += "<field x=\"" + std::to_string(index) + "\"/>";
+        xml += "</rowFields>";
+    }
+    if (!rowIndexes.empty() && outerItems->size() + (rowGrandTotals_ ? 1 : 0) > 0) {
+        const size_t itemCount = outerItems->size();
+        xml += "<rowItems count=\"" + std::to_string(itemCount + (rowGrandTotals_ ? 1 : 0)) + "\">";
+        for (size_t position = 0; position < itemCount; ++position) {
+            xml += position == 0 ? "<i><x/></i>" : "<i><x v=\"" + std::to_string(position) + "\"/></i>";
+            zip.WriteWhenLarge(xml);
+        }
+        if (rowGrandTotals_) xml += "<i t=\"grand\"><x/></i>";
+        xml += "</rowItems>";
+    }
+    // Several data fields stand side by side: the values pseudo-field (-2) on the column axis.
+    if (dataFields_.size() > 1) {
+        xml += "<colFields count=\"1\"><field x=\"-2\"/></colFields>";
+        xml += "<colItems count=\"" + std::to_string(dataFields_.size()) + "\"><i><x/></i>";
+        for (size_t k = 1; k < dataFields_.size(); ++k) {
+            xml += "<i i=\"" + std::to_string(k) + "\"><x v=\"" + std::to_string(k) + "\"/></i>";
+        }
+        xml += "</colItems>";
+    } else {
+        xml += "<colItems count=\"1\"><i/></colItems>";
+    }
+    if (pageCount > 0) {
+        xml += "<pageFields count=\"" + std::to_string(pageCount) + "\">";
+        for (uint32_t index : pageIndexes) xml += "<pageField fld=\"" + std::to_string(index) + "\" hier=\"-1\"/>";
+        xml += "</pageFields>";
+    }
+    if (!dataFields_.empty()) {
+        xml += "<dataFields count=\"" + std::to_string(dataFields_.size()) + "\">";
+        for (const DataField& field : dataFields_) {
+            // Applications refuse a data field named like a source field; a trailing space keeps
+            // the name's look and makes it distinct.
+            std::string name = field.DisplayName;
+            while (std::any_of(fields.begin(), fields.end(),
+                               [&](const PivotCache::Field& source) { return CaseBlindText::Equal(source.Name, name); })) {
+                name += ' ';
+            }
+            xml += "<dataField name=\"";
+            XmlEscape::AppendAttribute(xml, name);
+            xml += "\" fld=\"" + std::to_string(cache_.FieldIndex(field.SourceField)) + "\"";
+            if (field.Function == PivotFunction::Count) xml += " subtotal=\"count\"";
+            xml += " baseField=\"0\" baseItem=\"0\"";
+            if (const uint32_t format = styles.NumberFormatId(field.NumberFormat); format != 0) {
+                xml += " numFmtId=\"" + std::to_string(format) + "\"";
+            }
+            xml += "/>";
+        }
+        xml += "</dataFields>";
+    }
+    xml += "<pivotTableStyleInfo name=\"";
+    XmlEscape::AppendAttribute(xml, style_);
+    xml += "\" showRowHeaders=\"1\" showColHeaders=\"1\" showRowStripes=\"0\" showColStripes=\"0\" showLastColumn=\"1\"/>"
+           "</pivotTableDefinition>";
+    zip.Write(xml);
+    zip.EndEntry();
+}
+
+}  // namespace Xlsx
