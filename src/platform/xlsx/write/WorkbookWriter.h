@@ -55,8 +55,6 @@ public:
     void Save(const std::filesystem::path& path);
 
 private:
-    void WritePackage(Disk& disk, Disk::File& file) const;
-
     std::unique_ptr<Styles> styles_;
     std::vector<std::unique_ptr<WorksheetWriter>> sheets_;
     std::vector<std::unique_ptr<PivotCache>> caches_;
