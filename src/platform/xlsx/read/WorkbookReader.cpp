@@ -5,15 +5,16 @@
 #include <unordered_map>
 
 #include "platform/Text.h"
+#include "platform/xlsx/OoxmlNames.h"
 
 namespace {
 
 constexpr std::array<std::string_view, 2> SpreadsheetNamespaces = {
-    "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+    Xlsx::Ooxml::SpreadsheetNamespace,
     "http://purl.oclc.org/ooxml/spreadsheetml/main",
 };
 constexpr std::array<std::string_view, 2> RelationshipNamespaces = {
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    Xlsx::Ooxml::RelationshipsNamespace,
     "http://purl.oclc.org/ooxml/officeDocument/relationships",
 };
 

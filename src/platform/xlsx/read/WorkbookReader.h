@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xlsx/read/CellStyleFormats.h"
 #include "platform/xlsx/read/SharedStrings.h"
 #include "platform/xlsx/read/WorksheetReader.h"
-#include "platform/xlsx/read/CellStyleFormats.h"
 #include "platform/xlsx/read/XlsxPackage.h"
 
 class WorkbookReader {

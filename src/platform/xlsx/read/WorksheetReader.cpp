@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "platform/DateTime.h"
-#include "platform/xlsx/SheetLimits.h"
-#include "platform/xlsx/read/SharedStrings.h"
-#include "platform/xlsx/read/SheetComments.h"
 #include "platform/xlsx/read/CellStyleFormats.h"
 #include "platform/xlsx/read/RichTextCollector.h"
-#include "platform/xlsx/read/XStringEscapes.h"
+#include "platform/xlsx/read/SharedStrings.h"
+#include "platform/xlsx/read/SheetComments.h"
 #include "platform/xlsx/read/XlsxPackage.h"
+#include "platform/xlsx/read/XStringEscapes.h"
+#include "platform/xlsx/SheetLimits.h"
 
 namespace {
 

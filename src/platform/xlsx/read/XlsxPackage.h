@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "platform/ZipArchive.h"
 #include "platform/xlsx/read/XmlParser.h"
+#include "platform/ZipArchive.h"
 
 class XlsxPackage {
 public:

@@ -7,8 +7,8 @@
 // control characters). A DTD is refused. Characters beyond ASCII are accepted anywhere in names.
 #include <string>
 
-#include "platform/ZipArchive.h"
 #include "platform/xlsx/read/XmlParser.h"
+#include "platform/ZipArchive.h"
 
 class XmlScanner {
 public:

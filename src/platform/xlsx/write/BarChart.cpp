@@ -6,6 +6,7 @@
 #include "platform/xlsx/write/NumberText.h"
 #include "platform/xlsx/write/RangeReference.h"
 #include "platform/xlsx/write/XmlEscape.h"
+#include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
 
 namespace Xlsx {
@@ -47,7 +48,7 @@ BarChart::BarChart(std::string title, ChartSeries series) : title_(std::move(tit
 void BarChart::WritePart(ZipWriter& zip, const std::string& partName) const {
     const ChartSeries& s = series_;
     std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        std::string(XmlWriter::Declaration) +
         "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"

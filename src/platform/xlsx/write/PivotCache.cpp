@@ -6,10 +6,11 @@
 #include "platform/Error.h"
 #include "platform/ParallelSort.h"
 #include "platform/TaskPool.h"
-#include "platform/xlsx/write/CaseBlindText.h"
 #include "platform/xlsx/ColumnLetters.h"
+#include "platform/xlsx/write/CaseBlindText.h"
 #include "platform/xlsx/write/NumberText.h"
 #include "platform/xlsx/write/XmlEscape.h"
+#include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
 
 namespace Xlsx {
@@ -133,7 +134,7 @@ const std::vector<uint32_t>& PivotCache::SortedItems(uint32_t index) const {
 void PivotCache::WritePart(ZipWriter& zip, const std::string& partName, const std::vector<bool>& listItems) const {
     zip.BeginEntry(partName);
     std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        std::string(XmlWriter::Declaration) +
         "<pivotCacheDefinition xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
         "saveData=\"0\" refreshOnLoad=\"1\" createdVersion=\"6\" refreshedVersion=\"6\" minRefreshableVersion=\"3\">"

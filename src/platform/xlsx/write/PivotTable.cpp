@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "platform/Error.h"
-#include "platform/xlsx/write/CaseBlindText.h"
 #include "platform/xlsx/ColumnLetters.h"
+#include "platform/xlsx/write/CaseBlindText.h"
 #include "platform/xlsx/write/PivotCache.h"
 #include "platform/xlsx/write/Styles.h"
 #include "platform/xlsx/write/WorksheetWriter.h"
 #include "platform/xlsx/write/XmlEscape.h"
+#include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
 
 namespace Xlsx {
@@ -86,7 +87,7 @@ void PivotTable::WritePart(ZipWriter& zip, const std::string& partName, Styles& 
 
     zip.BeginEntry(partName);
     std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        std::string(XmlWriter::Declaration) +
         "<pivotTableDefinition xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" name=\"";
     XmlEscape::AppendAttribute(xml, name_);
     xml += "\" cacheId=\"" + std::to_string(cache_.CacheId()) +

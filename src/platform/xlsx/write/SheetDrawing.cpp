@@ -1,5 +1,6 @@
 #include "platform/xlsx/write/SheetDrawing.h"
 
+#include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
 
 namespace Xlsx {
@@ -16,7 +17,7 @@ std::string Corner(const char* element, uint32_t row, uint32_t column) {
 
 void WriteSheetDrawing(ZipWriter& zip, const std::string& partName, const std::vector<ChartPlacement>& placements) {
     std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        std::string(XmlWriter::Declaration) +
         "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">";
     for (size_t i = 0; i < placements.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/xlsx/write/XmlEscape.h"
+#include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
 
 namespace Xlsx {
@@ -54,7 +55,7 @@ uint32_t Styles::NumberFormatId(const std::string& code) {
 
 void Styles::WritePart(ZipWriter& zip, const std::string& partName) const {
     std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        std::string(XmlWriter::Declaration) +
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     if (!customNumberFormats_.empty()) {
         xml += "<numFmts count=\"" + std::to_string(customNumberFormats_.size()) + "\">";

@@ -10,12 +10,13 @@
 #include "platform/Error.h"
 #include "platform/TaskPool.h"
 #include "platform/xlsx/ColumnLetters.h"
-#include "platform/xlsx/write/NumberText.h"
 #include "platform/xlsx/write/ColumnWidth.h"
+#include "platform/xlsx/write/NumberText.h"
 #include "platform/xlsx/write/PivotCacheFeed.h"
 #include "platform/xlsx/write/SheetRowXml.h"
 #include "platform/xlsx/write/SheetXmlWriter.h"
 #include "platform/xlsx/write/Styles.h"
+#include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
 
 namespace Xlsx {
@@ -429,7 +430,7 @@ void WorksheetWriter::Finish() {
 
 void WorksheetWriter::WritePart(ZipWriter& zip, const std::string& partName, const std::string& drawingId) const {
     std::string head =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        std::string(XmlWriter::Declaration) +
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
     head += "<dimension ref=\"A1";
