@@ -59,31 +59,150 @@ void PivotTable::MarkAxisFields(std::vector<bool>& axisFields) const {
     for (const RowField& field : rowFields_) axisFields[cache_.FieldIndex(field.SourceField)] = true;
 }
 
+namespace {
+
+// Which axis each cache field of a table is on: the row fields (outermost first), the report
+// filters, and the fields that feed data fields.
+struct FieldAxes {
+    std::vector<const PivotTable::RowField*> RowFieldOf;
+    std::vector<bool> PageField;
+    std::vector<bool> DataField;
+    std::vector<uint32_t> RowIndexes;
+    std::vector<uint32_t> PageIndexes;
+};
+
+FieldAxes AxesOf(const PivotTable& table) {
+    const PivotCache& cache = table.Cache();
+    const size_t fieldCount = cache.Fields().size();
+    FieldAxes axes{std::vector<const PivotTable::RowField*>(fieldCount, nullptr), std::vector<bool>(fieldCount, false),
+                   std::vector<bool>(fieldCount, false), {}, {}};
+    for (const PivotTable::RowField& field : table.RowFields()) {
+        axes.RowIndexes.push_back(cache.FieldIndex(field.SourceField));
+        axes.RowFieldOf[axes.RowIndexes.back()] = &field;
+    }
+    for (const std::string& field : table.ReportFilters()) {
+        axes.PageIndexes.push_back(cache.FieldIndex(field));
+        axes.PageField[axes.PageIndexes.back()] = true;
+    }
+    for (const PivotTable::DataField& field : table.DataFields()) axes.DataField[cache.FieldIndex(field.SourceField)] = true;
+    return axes;
+}
+
+// <pivotFields>: one per cache field, with the sorted items of those on an axis.
+void AppendPivotFields(ZipWriter& zip, std::string& xml, const PivotCache& cache, const FieldAxes& axes) {
+    const uint32_t fieldCount = static_cast<uint32_t>(cache.Fields().size());
+    xml += "<pivotFields count=\"" + std::to_string(fieldCount) + "\">";
+    for (uint32_t index = 0; index < fieldCount; ++index) {
+        const PivotTable::RowField* row = axes.RowFieldOf[index];
+        xml += "<pivotField";
+        if (row) xml += " axis=\"axisRow\"";
+        if (axes.PageField[index]) xml += " axis=\"axisPage\"";
+        if (axes.DataField[index]) xml += " dataField=\"1\"";
+        xml += " showAll=\"0\"";
+        if (!row && !axes.PageField[index]) {
+            xml += "/>";
+            continue;
+        }
+        const bool countSubtotal = row && row->Options.Subtotal == PivotSubtotal::Count;
+        if (row && row->Options.SortAscending) xml += " sortType=\"ascending\"";
+        if (countSubtotal) xml += " defaultSubtotal=\"0\" countASubtotal=\"1\"";
+        const std::vector<uint32_t>& items = cache.SortedItems(index);
+        xml += "><items count=\"" + std::to_string(items.size() + 1) + "\">";
+        const char* itemHead = row && row->Options.Collapsed ? "<item sd=\"0\" x=\"" : "<item x=\"";
+        for (uint32_t item : items) {
+            xml += itemHead;
+            xml += std::to_string(item);
+            xml += "\"/>";
+            zip.WriteWhenLarge(xml);
+        }
+        xml += countSubtotal ? "<item t=\"countA\"/>" : "<item t=\"default\"/>";
+        xml += "</items></pivotField>";
+    }
+    xml += "</pivotFields>";
+}
+
+// <rowFields> and <rowItems>: the row fields, and one row per item of the outermost one.
+void AppendRowAxis(ZipWriter& zip, std::string& xml, const std::vector<uint32_t>& rowIndexes,
+                   const std::vector<uint32_t>* outerItems, bool grandTotals) {
+    if (rowIndexes.empty()) return;
+    xml += "<rowFields count=\"" + std::to_string(rowIndexes.size()) + "\">";
+    for (uint32_t index : rowIndexes) xml += "<field x=\"" + std::to_string(index) + "\"/>";
+    xml += "</rowFields>";
+    if (outerItems->size() + (grandTotals ? 1 : 0) == 0) return;
+    const size_t itemCount = outerItems->size();
+    xml += "<rowItems count=\"" + std::to_string(itemCount + (grandTotals ? 1 : 0)) + "\">";
+    for (size_t position = 0; position < itemCount; ++position) {
+        xml += position == 0 ? "<i><x/></i>" : "<i><x v=\"" + std::to_string(position) + "\"/></i>";
+        zip.WriteWhenLarge(xml);
+    }
+    if (grandTotals) xml += "<i t=\"grand\"><x/></i>";
+    xml += "</rowItems>";
+}
+
+// <colFields> and <colItems>. Several data fields stand side by side: the values pseudo-field (-2)
+// on the column axis.
+void AppendColumnAxis(std::string& xml, size_t dataFieldCount) {
+    if (dataFieldCount > 1) {
+        xml += "<colFields count=\"1\"><field x=\"-2\"/></colFields>";
+        xml += "<colItems count=\"" + std::to_string(dataFieldCount) + "\"><i><x/></i>";
+        for (size_t k = 1; k < dataFieldCount; ++k) {
+            xml += "<i i=\"" + std::to_string(k) + "\"><x v=\"" + std::to_string(k) + "\"/></i>";
+        }
+        xml += "</colItems>";
+    } else {
+        xml += "<colItems count=\"1\"><i/></colItems>";
+    }
+}
+
+// <pageFields>: the report filters, none with an item selected.
+void AppendPageFields(std::string& xml, const std::vector<uint32_t>& pageIndexes) {
+    if (pageIndexes.empty()) return;
+    xml += "<pageFields count=\"" + std::to_string(pageIndexes.size()) + "\">";
+    for (uint32_t index : pageIndexes) xml += "<pageField fld=\"" + std::to_string(index) + "\" hier=\"-1\"/>";
+    xml += "</pageFields>";
+}
+
+// <dataFields>, their number formats added to `styles`.
+void AppendDataFields(std::string& xml, const PivotTable& table, Styles& styles) {
+    const std::vector<PivotTable::DataField>& dataFields = table.DataFields();
+    if (dataFields.empty()) return;
+    const auto& fields = table.Cache().Fields();
+    xml += "<dataFields count=\"" + std::to_string(dataFields.size()) + "\">";
+    for (const PivotTable::DataField& field : dataFields) {
+        // Applications refuse a data field named like a source field; a trailing space keeps
+        // the name's look and makes it distinct.
+        std::string name = field.DisplayName;
+        while (std::any_of(fields.begin(), fields.end(),
+                           [&](const PivotCache::Field& source) { return CaseBlindText::Equal(source.Name, name); })) {
+            name += ' ';
+        }
+        xml += "<dataField name=\"";
+        XmlEscape::AppendAttribute(xml, name);
+        xml += "\" fld=\"" + std::to_string(table.Cache().FieldIndex(field.SourceField)) + "\"";
+        if (field.Function == PivotFunction::Count) xml += " subtotal=\"count\"";
+        xml += " baseField=\"0\" baseItem=\"0\"";
+        if (const uint32_t format = styles.NumberFormatId(field.NumberFormat); format != 0) {
+            xml += " numFmtId=\"" + std::to_string(format) + "\"";
+        }
+        xml += "/>";
+    }
+    xml += "</dataFields>";
+}
+
+}  // namespace
+
 void PivotTable::WritePart(ZipWriter& zip, const std::string& partName, Styles& styles) const {
-    const auto& fields = cache_.Fields();
-    const uint32_t fieldCount = static_cast<uint32_t>(fields.size());
-    std::vector<const RowField*> rowFieldOf(fieldCount, nullptr);
-    std::vector<bool> pageField(fieldCount, false);
-    std::vector<bool> dataField(fieldCount, false);
-    std::vector<uint32_t> rowIndexes;
-    std::vector<uint32_t> pageIndexes;
-    for (const RowField& field : rowFields_) {
-        rowIndexes.push_back(cache_.FieldIndex(field.SourceField));
-        rowFieldOf[rowIndexes.back()] = &field;
-    }
-    for (const std::string& field : reportFilters_) {
-        pageIndexes.push_back(cache_.FieldIndex(field));
-        pageField[pageIndexes.back()] = true;
-    }
-    for (const DataField& field : dataFields_) dataField[cache_.FieldIndex(field.SourceField)] = true;
+    const FieldAxes axes = AxesOf(*this);
 
     // The body starts below the report filters and one blank row. Its size is that of the layout
     // with the outer row field's items (the application recomputes it on refresh).
-    const uint32_t pageCount = static_cast<uint32_t>(pageIndexes.size());
+    const uint32_t pageCount = static_cast<uint32_t>(axes.PageIndexes.size());
     const uint32_t bodyTop = anchorRow_ + (pageCount > 0 ? pageCount + 1 : 0);
-    const std::vector<uint32_t>* outerItems = rowIndexes.empty() ? nullptr : &cache_.SortedItems(rowIndexes.front());
+    const std::vector<uint32_t>* outerItems =
+        axes.RowIndexes.empty() ? nullptr : &cache_.SortedItems(axes.RowIndexes.front());
     const uint32_t bodyRows = 1 + (outerItems ? static_cast<uint32_t>(outerItems->size()) : 1) + (rowGrandTotals_ ? 1 : 0);
-    const uint32_t bodyColumns = (rowIndexes.empty() ? 0 : 1) + std::max<uint32_t>(1, static_cast<uint32_t>(dataFields_.size()));
+    const uint32_t bodyColumns =
+        (axes.RowIndexes.empty() ? 0 : 1) + std::max<uint32_t>(1, static_cast<uint32_t>(dataFields_.size()));
 
     zip.BeginEntry(partName);
     std::string xml =
@@ -99,93 +218,16 @@ void PivotTable::WritePart(ZipWriter& zip, const std::string& partName, Styles& 
            "rowGrandTotals=\"" + (rowGrandTotals_ ? "1" : "0") + "\" colGrandTotals=\"" + (columnGrandTotals_ ? "1" : "0") + "\">";
     xml += "<location ref=\"" + CellReferenceText(bodyTop, anchorColumn_) + ":" +
            CellReferenceText(std::min(bodyTop + bodyRows - 1, MaxRows),
-                         std::min(anchorColumn_ + bodyColumns - 1, MaxColumns)) +
+                             std::min(anchorColumn_ + bodyColumns - 1, MaxColumns)) +
            "\" firstHeaderRow=\"0\" firstDataRow=\"1\" firstDataCol=\"1\"";
     if (pageCount > 0) xml += " rowPageCount=\"" + std::to_string(pageCount) + "\" colPageCount=\"1\"";
     xml += "/>";
 
-    xml += "<pivotFields count=\"" + std::to_string(fieldCount) + "\">";
-    for (uint32_t index = 0; index < fieldCount; ++index) {
-        const RowField* row = rowFieldOf[index];
-        xml += "<pivotField";
-        if (row) xml += " axis=\"axisRow\"";
-        if (pageField[index]) xml += " axis=\"axisPage\"";
-        if (dataField[index]) xml += " dataField=\"1\"";
-        xml += " showAll=\"0\"";
-        if (!row && !pageField[index]) {
-            xml += "/>";
-            continue;
-        }
-        const bool countSubtotal = row && row->Options.Subtotal == PivotSubtotal::Count;
-        if (row && row->Options.SortAscending) xml += " sortType=\"ascending\"";
-        if (countSubtotal) xml += " defaultSubtotal=\"0\" countASubtotal=\"1\"";
-        const std::vector<uint32_t>& items = cache_.SortedItems(index);
-        xml += "><items count=\"" + std::to_string(items.size() + 1) + "\">";
-        const char* itemHead = row && row->Options.Collapsed ? "<item sd=\"0\" x=\"" : "<item x=\"";
-        for (uint32_t item : items) {
-            xml += itemHead;
-            xml += std::to_string(item);
-            xml += "\"/>";
-            zip.WriteWhenLarge(xml);
-        }
-        xml += countSubtotal ? "<item t=\"countA\"/>" : "<item t=\"default\"/>";
-        xml += "</items></pivotField>";
-    }
-    xml += "</pivotFields>";
-
-    if (!rowIndexes.empty()) {
-        xml += "<rowFields count=\"" + std::to_string(rowIndexes.size()) + "\">";
-        for (uint32_t index : rowIndexes) xml += "<field x=\"" + std::to_string(index) + "\"/>";
-        xml += "</rowFields>";
-    }
-    if (!rowIndexes.empty() && outerItems->size() + (rowGrandTotals_ ? 1 : 0) > 0) {
-        const size_t itemCount = outerItems->size();
-        xml += "<rowItems count=\"" + std::to_string(itemCount + (rowGrandTotals_ ? 1 : 0)) + "\">";
-        for (size_t position = 0; position < itemCount; ++position) {
-            xml += position == 0 ? "<i><x/></i>" : "<i><x v=\"" + std::to_string(position) + "\"/></i>";
-            zip.WriteWhenLarge(xml);
-        }
-        if (rowGrandTotals_) xml += "<i t=\"grand\"><x/></i>";
-        xml += "</rowItems>";
-    }
-    // Several data fields stand side by side: the values pseudo-field (-2) on the column axis.
-    if (dataFields_.size() > 1) {
-        xml += "<colFields count=\"1\"><field x=\"-2\"/></colFields>";
-        xml += "<colItems count=\"" + std::to_string(dataFields_.size()) + "\"><i><x/></i>";
-        for (size_t k = 1; k < dataFields_.size(); ++k) {
-            xml += "<i i=\"" + std::to_string(k) + "\"><x v=\"" + std::to_string(k) + "\"/></i>";
-        }
-        xml += "</colItems>";
-    } else {
-        xml += "<colItems count=\"1\"><i/></colItems>";
-    }
-    if (pageCount > 0) {
-        xml += "<pageFields count=\"" + std::to_string(pageCount) + "\">";
-        for (uint32_t index : pageIndexes) xml += "<pageField fld=\"" + std::to_string(index) + "\" hier=\"-1\"/>";
-        xml += "</pageFields>";
-    }
-    if (!dataFields_.empty()) {
-        xml += "<dataFields count=\"" + std::to_string(dataFields_.size()) + "\">";
-        for (const DataField& field : dataFields_) {
-            // Applications refuse a data field named like a source field; a trailing space keeps
-            // the name's look and makes it distinct.
-            std::string name = field.DisplayName;
-            while (std::any_of(fields.begin(), fields.end(),
-                               [&](const PivotCache::Field& source) { return CaseBlindText::Equal(source.Name, name); })) {
-                name += ' ';
-            }
-            xml += "<dataField name=\"";
-            XmlEscape::AppendAttribute(xml, name);
-            xml += "\" fld=\"" + std::to_string(cache_.FieldIndex(field.SourceField)) + "\"";
-            if (field.Function == PivotFunction::Count) xml += " subtotal=\"count\"";
-            xml += " baseField=\"0\" baseItem=\"0\"";
-            if (const uint32_t format = styles.NumberFormatId(field.NumberFormat); format != 0) {
-                xml += " numFmtId=\"" + std::to_string(format) + "\"";
-            }
-            xml += "/>";
-        }
-        xml += "</dataFields>";
-    }
+    AppendPivotFields(zip, xml, cache_, axes);
+    AppendRowAxis(zip, xml, axes.RowIndexes, outerItems, rowGrandTotals_);
+    AppendColumnAxis(xml, dataFields_.size());
+    AppendPageFields(xml, axes.PageIndexes);
+    AppendDataFields(xml, *this, styles);
     xml += "<pivotTableStyleInfo name=\"";
     XmlEscape::AppendAttribute(xml, style_);
     xml += "\" showRowHeaders=\"1\" showColHeaders=\"1\" showRowStripes=\"0\" showColStripes=\"0\" showLastColumn=\"1\"/>"
