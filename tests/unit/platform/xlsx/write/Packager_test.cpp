@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/xlsx/TemporaryFolder.h"
@@ -55,18 +56,15 @@ TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
                                         "xl/worksheets/_rels/sheet2.xml.rels",
                                         "xl/pivotCache/pivotCacheDefinition1.xml"}));
     const WrittenPackage package(folder / "out.xlsx");
-    const std::string rels = package.Part("xl/_rels/workbook.xml.rels");
-    EXPECT_NE(rels.find("Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                        "styles\" Target=\"styles.xml\""),
-              std::string::npos);
-    EXPECT_NE(rels.find("Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                        "pivotCacheDefinition\" Target=\"pivotCache/pivotCacheDefinition1.xml\""),
-              std::string::npos);
-    EXPECT_NE(package.Part("xl/workbook.xml").find("<pivotCaches><pivotCache cacheId=\"1\" r:id=\"rId4\"/></pivotCaches>"),
-              std::string::npos);
-    EXPECT_NE(package.Part("xl/pivotTables/_rels/pivotTable1.xml.rels")
-                  .find("Target=\"../pivotCache/pivotCacheDefinition1.xml\""),
-              std::string::npos);
+    const std::string relationshipType = "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {"xl/_rels/workbook.xml.rels", "Id=\"rId3\" " + relationshipType + "styles\" Target=\"styles.xml\""},
+        {"xl/_rels/workbook.xml.rels",
+         "Id=\"rId4\" " + relationshipType + "pivotCacheDefinition\" Target=\"pivotCache/pivotCacheDefinition1.xml\""},
+        {"xl/workbook.xml", "<pivotCaches><pivotCache cacheId=\"1\" r:id=\"rId4\"/></pivotCaches>"},
+        {"xl/pivotTables/_rels/pivotTable1.xml.rels", "Target=\"../pivotCache/pivotCacheDefinition1.xml\""},
+    };
+    for (const auto& [part, link] : links) EXPECT_NE(package.Part(part).find(link), std::string::npos) << part << ": " << link;
 }
 
 }  // namespace
