@@ -3,6 +3,7 @@
 #include "platform/FreshList.h"
 #include "services/FileReaderService.h"
 #include "services/HeaderedSheetReader.h"
+#include "services/OrderStatus.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::stri
             };
             payment.SubOrderNo = subOrderNo ? kept.Keep(*subOrderNo) : TextRef();
             payment.SupplierSKU = keepRepeated(supplierSku);
-            payment.LiveOrderStatus = status ? kept.KeepRepeated(*status) : TextRef("Unknown");
+            payment.LiveOrderStatus = status ? kept.KeepRepeated(*status) : TextRef(OrderStatus::Unknown);
             payment.RecoveryReason = keepRepeated(recoveryReason);
             AppendToLargeList(rows, std::move(payment));
         });
