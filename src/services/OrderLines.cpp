@@ -43,7 +43,7 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
         if (day >= first && day <= last) inRange.push_back(static_cast<uint32_t>(i));
     }
     const std::vector<uint32_t> ids =
-        keys.IdsOf(inRange.size(), [&](size_t i) { return orderRows[inRange[i]].SubOrderNo; });
+        keys.IdsOf(inRange.size(), [&](size_t i) { return orderRows[inRange[i]].SubOrderKey.View(); });
     std::vector<SubOrderGroup> groups;
     std::vector<uint32_t> groupOfId(keys.Count(), NoGroup);
     for (size_t i = 0; i < inRange.size(); ++i) {
@@ -72,6 +72,7 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
     for (const SubOrderGroup& group : groups) {
         CsvOrderRow line = *group.Latest;
         line.SubOrderNo = group.Earliest->SubOrderNo;
+        line.SubOrderKey = group.Earliest->SubOrderKey;
         line.OrderDate = group.Earliest->OrderDate;
         if (isRtoLocked(line)) {
             result.RtoLockedLines.push_back(line);
