@@ -3,34 +3,27 @@
 // the pivot tables built over that sheet go by, so both take them from here.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+enum class DetailColumn : uint32_t {
+    SubOrderNo = 1, OrderDate, Sku, Size, ReasonForCreditEntry, Quantity,
+    LiveOrderStatus, Claims, FinalSettlementAmount, ProductCost, Recovery, Profit,
+};
 
 namespace DetailColumns {
 
-inline constexpr const char* SubOrderNo = "SubOrderNo";
-inline constexpr const char* OrderDate = "OrderDate";
-inline constexpr const char* Sku = "SKU";
-inline constexpr const char* Size = "Size";
-inline constexpr const char* ReasonForCreditEntry = "ReasonForCreditEntry";
-inline constexpr const char* Quantity = "Quantity";
-inline constexpr const char* LiveOrderStatus = "LiveOrderStatus";
-inline constexpr const char* Claims = "Claims";
-inline constexpr const char* FinalSettlementAmount = "FinalSettlementAmount";
-inline constexpr const char* ProductCost = "ProductCost";
-inline constexpr const char* Recovery = "Recovery";
-inline constexpr const char* Profit = "Profit";
-
 // The header texts in column order.
-inline constexpr std::array<std::string_view, 12> InOrder = {
-    SubOrderNo, OrderDate, Sku,         Size,     ReasonForCreditEntry, Quantity, LiveOrderStatus,
-    Claims,     FinalSettlementAmount, ProductCost, Recovery, Profit,
+inline constexpr std::array<std::string_view, 12> Headers = {
+    "SubOrderNo", "OrderDate", "SKU", "Size", "ReasonForCreditEntry", "Quantity",
+    "LiveOrderStatus", "Claims", "FinalSettlementAmount", "ProductCost", "Recovery", "Profit",
 };
 
-// The column number (A = 1) of a header text of InOrder, worked out while compiling.
-consteval uint32_t NumberOf(std::string_view header) {
-    for (uint32_t i = 0; i < InOrder.size(); ++i)
-        if (InOrder[i] == header) return i + 1;
-    throw "not a column of the Detailed Data sheet";
-}
+// The column's number (A = 1).
+constexpr uint32_t NumberOf(DetailColumn column) { return static_cast<uint32_t>(column); }
+static_assert(NumberOf(DetailColumn::Profit) == Headers.size(), "one header text per column");
+
+// The column's header text, which names the pivot tables' field.
+inline std::string FieldOf(DetailColumn column) { return std::string(Headers[NumberOf(column) - 1]); }
 
 }  // namespace DetailColumns

@@ -13,7 +13,8 @@ namespace {
 double AmountOrZero(const OptionalAmount& amount) { return amount ? amount->ToDouble() : 0.0; }
 
 void WriteRow(Xlsx::Worksheet::RowCells& cells, const MergedRow& row) {
-    using namespace DetailColumns;
+    using DetailColumns::NumberOf;
+    using enum DetailColumn;
     cells.Text(NumberOf(SubOrderNo), TextOrEmpty(row.SubOrderNo));
     cells.Text(NumberOf(OrderDate), row.OrderDate ? row.OrderDate->ToIsoDate() : std::string());
     cells.Text(NumberOf(Sku), RowSku(row).View());
@@ -36,9 +37,9 @@ Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::Workbook& book, const std::vector
     sheet.AutoFitColumns();
     ReportHeader::FreezeWithFilter(sheet);
     // Explicit widths win over the auto-fitted ones; 0 hides the reason column.
-    sheet.SetColumnWidth(DetailColumns::NumberOf(DetailColumns::Sku), 43);
-    sheet.SetColumnWidth(DetailColumns::NumberOf(DetailColumns::ReasonForCreditEntry), 0);
-    ReportHeader::Write(sheet, DetailColumns::InOrder);
+    sheet.SetColumnWidth(DetailColumns::NumberOf(DetailColumn::Sku), 43);
+    sheet.SetColumnWidth(DetailColumns::NumberOf(DetailColumn::ReasonForCreditEntry), 0);
+    ReportHeader::Write(sheet, DetailColumns::Headers);
     const std::vector<std::size_t> order = DetailRowOrder::Sort(rows);
     // The rows are made in chunks on several threads; each reads only its own report rows.
     sheet.WriteRows(2, order.size(), [&](std::size_t index, Xlsx::Worksheet::RowCells& cells) {
