@@ -13,4 +13,7 @@ struct CsvOrderRow {
     TextRef Size;
     TextRef ReasonForCreditEntry;
     std::optional<int> Quantity;
+    // SubOrderNo normalised when the row is read (trimmed, lower-cased by invariant rules, absent
+    // as empty): what matches the line with its payments. Usually the very text of SubOrderNo.
+    TextRef SubOrderKey;
 };

@@ -30,3 +30,7 @@ struct MergedRow {
     // Empty when the sub-order has one payment row; absent on rows that do not come from the join.
     TextRef SecondLastXLSX_LiveOrderStatus;
 };
+
+// The SKU a row goes by, for its price as for the report: the export's SKU when the export has the
+// column at all (an empty one is kept), else the payment's supplier SKU; absent when both are.
+inline TextRef RowSku(const MergedRow& row) { return row.CSV_SKU ? row.CSV_SKU : row.XLSX_SupplierSKU; }

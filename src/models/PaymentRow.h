@@ -16,4 +16,7 @@ struct PaymentRow {
     std::optional<int> Quantity;
     OptionalAmount FinalSettlementAmount;
     OptionalAmount Recovery;
+    // SubOrderNo normalised when the row is read (trimmed, lower-cased by invariant rules, absent
+    // as empty): what matches the row with its order line. Usually the very text of SubOrderNo.
+    TextRef SubOrderKey;
 };

@@ -114,6 +114,18 @@ int DateTime::DayOfWeekIso() const { return static_cast<int>(ms_ / MillisecondsP
 
 DateTime DateTime::Date() const { return FromTotalMilliseconds(ms_ - ms_ % MillisecondsPerDay); }
 
+std::optional<DateTime> DateTime::FromIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i)
+        for (size_t j = starts[i]; j < starts[i] + lengths[i]; ++j) {
+            if (text[j] < '0' || text[j] > '9') return std::nullopt;
+            parts[i] = parts[i] * 10 + (text[j] - '0');
+        }
+    return FromParts(parts[0], parts[1], parts[2]);
+}
+
 std::string DateTime::ToIsoDate() const {
     const CivilDate date = CivilFromDays(ms_ / MillisecondsPerDay);
     char text[16];

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class DateTime {
 public:
@@ -41,6 +42,9 @@ public:
     int64_t TotalMilliseconds() const { return ms_; }
     static DateTime FromTotalMilliseconds(int64_t ms);
 
+    // "yyyy-MM-dd": exactly four, two and two ASCII digits, nothing around them; no value for any
+    // other text or for a date that does not exist. The inverse of ToIsoDate.
+    static std::optional<DateTime> FromIsoDate(std::string_view text);
     // "yyyy-MM-dd".
     std::string ToIsoDate() const;
     // "yyyy-MM-dd HH:mm:ss".

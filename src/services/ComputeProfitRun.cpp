@@ -21,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "yyyy-MM-dd" with exactly four, two and two digits.
-std::optional<DateTime> ParseIsoDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    auto number = [&](size_t from, size_t length) { return std::stoi(std::string(text.substr(from, length))); };
-    return DateTime::FromParts(number(0, 4), number(5, 2), number(8, 2));
-}
-
 // Empties a list and gives its memory back (assigning an empty list would keep the capacity).
 template <typename T>
 void FreeVector(std::vector<T>& list) {
@@ -124,7 +115,7 @@ DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
         std::optional<std::string> line = console.ReadLine();
         if (!line) console.EndProgram();
         const std::string text = Text::Trim(*line);
-        if (auto date = ParseIsoDate(text)) return *date;
+        if (auto date = DateTime::FromIsoDate(text)) return *date;
         if (auto date = Culture::Current().ParseDateTime(text)) return date->Date();
         console.WriteLine("Invalid date format. Please use yyyy-MM-dd.");
     }
@@ -204,7 +195,7 @@ void ProfitCalculationService::ComputeProfit() {
     FreeVector(payments.LinkedIds);
 
     progress.BeginRows("Reading the price list", 0);
-    const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()), parser_);
+    const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()));
     RowPrices rowPrices(prices, parser_);
     const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, rowPrices);
     if (!missingPrices.empty()) return StopForMissingPrices(missingPrices);

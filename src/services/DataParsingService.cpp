@@ -3,23 +3,11 @@
 #include "platform/Culture.h"
 #include "platform/NumberParser.h"
 #include "platform/Text.h"
+#include "services/PriceKey.h"
 
 namespace {
 
 constexpr const char* Int32OverflowMessage = "Value was either too large or too small for an Int32.";
-
-// Four digits, "-", two digits, "-", two digits, nothing else.
-std::optional<DateTime> ParseIsoDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    int parts[3] = {0, 0, 0};
-    const size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-    for (int i = 0; i < 3; ++i)
-        for (size_t j = starts[i]; j < starts[i] + lengths[i]; ++j) {
-            if (text[j] < '0' || text[j] > '9') return std::nullopt;
-            parts[i] = parts[i] * 10 + (text[j] - '0');
-        }
-    return DateTime::FromParts(parts[0], parts[1], parts[2]);
-}
 
 std::optional<Decimal> ToDecimal(const std::optional<NumberParser::Result>& number) {
     if (!number) return std::nullopt;
@@ -31,7 +19,7 @@ std::optional<Decimal> ToDecimal(const std::optional<NumberParser::Result>& numb
 std::optional<DateTime> DataParsingService::ParseDate(const std::optional<std::string>& text) const {
     if (Text::IsBlank(text)) return std::nullopt;
     std::string trimmed = Text::Trim(*text);
-    if (auto date = ParseIsoDate(trimmed)) return date;
+    if (auto date = DateTime::FromIsoDate(trimmed)) return date;
     const Culture& culture = Culture::Current();
     if (auto date = culture.ParseDateTime(trimmed)) return date->Date();
     // A spreadsheet serial date, its time of day kept.
@@ -91,8 +79,8 @@ std::optional<Decimal> DataParsingService::TryFindPrice(const PriceMap& prices, 
     if (Text::IsBlank(sku)) return std::nullopt;  // a blank SKU finds nothing, whatever the size
     std::string s = NormalizeKey(sku), z = NormalizeKey(size);
     if (!z.empty())
-        if (const Decimal* price = prices.Find(s + "|" + z)) return *price;
-    if (const Decimal* price = prices.Find(s + "|")) return *price;
+        if (const Decimal* price = prices.Find(PriceKey::Join(s, z))) return *price;
+    if (const Decimal* price = prices.Find(PriceKey::Join(s, ""))) return *price;
     if (const Decimal* price = prices.FindFirstOfSku(s)) return *price;
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "services/DetailColumns.h"
 #include "services/DetailRowOrder.h"
 #include "services/ReportHeader.h"
 #include "services/ReportRowText.h"
@@ -12,18 +13,20 @@ namespace {
 double AmountOrZero(const OptionalAmount& amount) { return amount ? amount->ToDouble() : 0.0; }
 
 void WriteRow(Xlsx::WorksheetWriter::RowCells& cells, const MergedRow& row) {
-    cells.Text(1, TextOrEmpty(row.SubOrderNo));
-    cells.Text(2, row.OrderDate ? row.OrderDate->ToIsoDate() : std::string());
-    cells.Text(3, ReportSku(row));
-    cells.Text(4, TextOrEmpty(row.CSV_Size));
-    cells.Text(5, TextOrEmpty(row.CSV_ReasonForCreditEntry));
-    cells.Number(6, row.QuantityUsed);
-    cells.Text(7, TextOrEmpty(row.XLSX_LiveOrderStatus));
-    cells.Number(8, AmountOrZero(row.XLSX_Claims));
-    cells.Number(9, row.FinalSettlementAmount.ToDouble());
-    cells.Number(10, row.ProductCost.ToDouble());
-    cells.Number(11, AmountOrZero(row.XLSX_Recovery));
-    cells.Number(12, row.Profit.ToDouble());
+    using DetailColumns::NumberOf;
+    using enum DetailColumn;
+    cells.Text(NumberOf(SubOrderNo), TextOrEmpty(row.SubOrderNo));
+    cells.Text(NumberOf(OrderDate), row.OrderDate ? row.OrderDate->ToIsoDate() : std::string());
+    cells.Text(NumberOf(Sku), RowSku(row).View());
+    cells.Text(NumberOf(Size), TextOrEmpty(row.CSV_Size));
+    cells.Text(NumberOf(ReasonForCreditEntry), TextOrEmpty(row.CSV_ReasonForCreditEntry));
+    cells.Number(NumberOf(Quantity), row.QuantityUsed);
+    cells.Text(NumberOf(LiveOrderStatus), TextOrEmpty(row.XLSX_LiveOrderStatus));
+    cells.Number(NumberOf(Claims), AmountOrZero(row.XLSX_Claims));
+    cells.Number(NumberOf(FinalSettlementAmount), row.FinalSettlementAmount.ToDouble());
+    cells.Number(NumberOf(ProductCost), row.ProductCost.ToDouble());
+    cells.Number(NumberOf(Recovery), AmountOrZero(row.XLSX_Recovery));
+    cells.Number(NumberOf(Profit), row.Profit.ToDouble());
 }
 
 }  // namespace
@@ -34,11 +37,9 @@ Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::WorkbookWriter& book, const std::
     sheet.AutoFitColumns();
     ReportHeader::FreezeWithFilter(sheet);
     // Explicit widths win over the auto-fitted ones; 0 hides the reason column.
-    sheet.SetColumnWidth(3, 43);
-    sheet.SetColumnWidth(5, 0);
-    ReportHeader::Write(sheet, {"SubOrderNo", "OrderDate", "SKU", "Size", "ReasonForCreditEntry", "Quantity",
-                                "LiveOrderStatus", "Claims", "FinalSettlementAmount", "ProductCost", "Recovery",
-                                "Profit"});
+    sheet.SetColumnWidth(DetailColumns::NumberOf(DetailColumn::Sku), 43);
+    sheet.SetColumnWidth(DetailColumns::NumberOf(DetailColumn::ReasonForCreditEntry), 0);
+    ReportHeader::Write(sheet, DetailColumns::Headers);
     const std::vector<std::size_t> order = DetailRowOrder::Sort(rows);
     // The rows are made in chunks on several threads; each reads only its own report rows.
     sheet.WriteRows(2, order.size(), [&](std::size_t index, Xlsx::WorksheetWriter::RowCells& cells) {

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Text.h"
+#include "services/OrderStatus.h"
 
 namespace {
-
-bool TrimmedEquals(TextRef text, std::string_view word) {
-    return text && Text::EqualsAsciiCaseBlind(Text::TrimmedView(*text), word);
-}
 
 // The earliest and the latest row of one sub-order; ties go to the row read first.
 struct SubOrderGroup {
@@ -47,7 +43,7 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
         if (day >= first && day <= last) inRange.push_back(static_cast<uint32_t>(i));
     }
     const std::vector<uint32_t> ids =
-        keys.IdsOf(inRange.size(), [&](size_t i) { return orderRows[inRange[i]].SubOrderNo; });
+        keys.IdsOf(inRange.size(), [&](size_t i) { return orderRows[inRange[i]].SubOrderKey.View(); });
     std::vector<SubOrderGroup> groups;
     std::vector<uint32_t> groupOfId(keys.Count(), NoGroup);
     for (size_t i = 0; i < inRange.size(); ++i) {
@@ -64,7 +60,7 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
     }
 
     // Counted first, so that each list is made at its final size.
-    const auto isRtoLocked = [](const CsvOrderRow& row) { return TrimmedEquals(row.ReasonForCreditEntry, "RTO_LOCKED"); };
+    const auto isRtoLocked = [](const CsvOrderRow& row) { return OrderStatus::IsRtoLockedReason(row.ReasonForCreditEntry); };
     const size_t rtoLocked = static_cast<size_t>(
         std::count_if(groups.begin(), groups.end(), [&](const SubOrderGroup& group) { return isRtoLocked(*group.Latest); }));
     OrderLines result;
@@ -76,6 +72,7 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
     for (const SubOrderGroup& group : groups) {
         CsvOrderRow line = *group.Latest;
         line.SubOrderNo = group.Earliest->SubOrderNo;
+        line.SubOrderKey = group.Earliest->SubOrderKey;
         line.OrderDate = group.Earliest->OrderDate;
         if (isRtoLocked(line)) {
             result.RtoLockedLines.push_back(line);
@@ -107,7 +104,7 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
         const PaymentRow& row = paymentRows[i];
         const uint32_t id = paymentIds[i];
         if (!isOrderLine[id]) continue;
-        if (!TrimmedEquals(row.RecoveryReason, "Affiliate Fee")) {
+        if (!OrderStatus::IsAffiliateFeeReason(row.RecoveryReason)) {
             paymentRows[linked++] = row;
             result.LinkedIds.push_back(id);
             continue;
@@ -121,7 +118,7 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
         PaymentRow fee = row;
         fee.Recovery.reset();
         PaymentRow remainder = fee;
-        fee.LiveOrderStatus = "Affiliate Fee";
+        fee.LiveOrderStatus = OrderStatus::AffiliateFee;
         fee.FinalSettlementAmount = *row.Recovery;
         remainder.RecoveryReason = "";
         remainder.FinalSettlementAmount = *row.FinalSettlementAmount - *row.Recovery;
@@ -143,9 +140,8 @@ std::vector<MissingOrderData> FindMissingOrders(const OrderLines& lines, const L
     const std::vector<bool> isPaid = Marked(payments.LinkedIds, keys);
     std::vector<MissingOrderData> missing;
     for (size_t i = 0; i < lines.Lines.size(); ++i) {
-        // Deliberately untrimmed: only an exact "Cancelled" marks an order that will never be paid.
         const auto& reason = lines.Lines[i].ReasonForCreditEntry;
-        if (reason && Text::EqualsAsciiCaseBlind(*reason, "Cancelled")) continue;
+        if (OrderStatus::IsCancelledReason(reason)) continue;
         const uint32_t id = lines.LineIds[i];
         if (isPaid[id]) continue;
         missing.push_back({std::string(keys.Text(id)), reason.ToOptional()});

@@ -8,6 +8,8 @@
 #include "platform/TaskPool.h"
 #include "platform/Text.h"
 #include "services/CheckedSum.h"
+#include "services/OrderStatus.h"
+#include "services/PriceKey.h"
 
 namespace {
 
@@ -65,15 +67,6 @@ MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*>& pa
     return row;
 }
 
-// The SKU an order line is priced by: the export's, when the export has the column at all.
-TextRef PricingSku(const MergedRow& row) {
-    return row.CSV_SKU ? row.CSV_SKU : row.XLSX_SupplierSKU;
-}
-
-bool Equals(TextRef text, std::string_view word) {
-    return text && Text::EqualsAsciiCaseBlind(*text, word);
-}
-
 }  // namespace
 
 std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const LinkedPayments& payments,
@@ -127,12 +120,12 @@ std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const Lin
     return rows;
 }
 
-PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsingService& parser) {
+PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows) {
     PriceMap prices;
     for (const ProductPriceRow& row : rows) {
         if (Text::IsBlank(row.SKU)) continue;
         const std::string sku = row.SKU.value_or(""), size = row.Size.value_or("");
-        prices.Add(parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(size), row.Price);
+        prices.Add(PriceKey::Of(sku, size), row.Price);
     }
     return prices;
 }
@@ -141,10 +134,10 @@ std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRo
     std::vector<std::string> missing;
     std::unordered_set<std::string> seen;
     for (const MergedRow& row : rows) {
-        const std::string_view sku = PricingSku(row).View();
+        const std::string_view sku = RowSku(row).View();
         if (Text::IsBlank(sku)) continue;
         if (prices.HasExactKey(sku, *row.CSV_Size)) continue;
-        std::string combination = std::string(sku) + "|" + std::string(row.CSV_Size.View());
+        std::string combination = PriceKey::Join(sku, row.CSV_Size.View());
         if (seen.insert(combination).second) missing.push_back(std::move(combination));
     }
     return missing;
@@ -154,22 +147,14 @@ TextRef DeriveStatus(const MergedRow& row) {
     // A trimmed text is a view into the row's own text, which lives as long as the row's.
     const auto trimmed = [](TextRef text) { return TextRef::Of(Text::TrimmedView(*text)); };
     if (!Text::IsBlank(*row.XLSX_RecoveryReason)) return trimmed(row.XLSX_RecoveryReason);
-    if (row.XLSX_Claims && *row.XLSX_Claims > Decimal(0)) return "Product Claims";
+    if (row.XLSX_Claims && *row.XLSX_Claims > Decimal(0)) return OrderStatus::ProductClaims;
     if (!Text::IsBlank(*row.SecondLastXLSX_LiveOrderStatus)) return trimmed(row.SecondLastXLSX_LiveOrderStatus);
     if (!Text::IsBlank(*row.CSV_ReasonForCreditEntry)) return trimmed(row.CSV_ReasonForCreditEntry);
-    return "Unknown";
-}
-
-bool IsZeroCostStatus(std::string_view status, TextRef orderReason) {
-    // A cancelled order reported lost still cost the seller the product.
-    if (Text::EqualsAsciiCaseBlind(status, "Cancelled")) return !Equals(orderReason, "lost");
-    for (std::string_view word : {"Affiliate Fee", "RTO", "Return", "Return Assurance Program Fees"})
-        if (Text::EqualsAsciiCaseBlind(status, word)) return true;
-    return false;
+    return OrderStatus::Unknown;
 }
 
 void CompleteLinkedRow(MergedRow& row, RowPrices& prices) {
-    const std::string_view sku = PricingSku(row).View();
+    const std::string_view sku = RowSku(row).View();
     std::optional<Decimal> price = prices.Find(sku, *row.CSV_Size);
     if (!price && !Text::IsBlank(*row.XLSX_SupplierSKU)) price = prices.Find(*row.XLSX_SupplierSKU, *row.CSV_Size);
     if (!price && !Text::IsBlank(sku)) price = prices.Find(sku, std::string_view());
@@ -180,7 +165,7 @@ void CompleteLinkedRow(MergedRow& row, RowPrices& prices) {
     row.FinalSettlementAmount = row.XLSX_FinalSettlementAmount.value_or(Decimal());
 
     if (Text::IsBlank(*row.XLSX_LiveOrderStatus)) row.XLSX_LiveOrderStatus = DeriveStatus(row);
-    if (IsZeroCostStatus(*row.XLSX_LiveOrderStatus, row.CSV_ReasonForCreditEntry)) {
+    if (OrderStatus::IsZeroCost(*row.XLSX_LiveOrderStatus, row.CSV_ReasonForCreditEntry)) {
         row.ProductPrice = Decimal();
         row.ProductCost = Decimal();
     }
@@ -190,7 +175,7 @@ void CompleteLinkedRow(MergedRow& row, RowPrices& prices) {
 MergedRow MakeRtoLockedRow(const CsvOrderRow& line, RowPrices& prices) {
     MergedRow row = FromOrderLine(line);
     row.XLSX_SupplierSKU = line.SKU;
-    row.XLSX_LiveOrderStatus = "RTO_LOCKED";
+    row.XLSX_LiveOrderStatus = OrderStatus::RtoLocked;
     row.XLSX_RecoveryReason = "";
     row.XLSX_Claims = Decimal();
     row.XLSX_Quantity = line.Quantity;
@@ -219,7 +204,7 @@ MergedRow MakeAffiliateFeeRow(const PaymentRow& fee) {
     row.CSV_ReasonForCreditEntry = "Other";
     row.CSV_Quantity = 0;
     row.XLSX_SupplierSKU = fee.SupplierSKU;
-    row.XLSX_LiveOrderStatus = "Affiliate Fee";
+    row.XLSX_LiveOrderStatus = OrderStatus::AffiliateFee;
     row.XLSX_RecoveryReason = fee.RecoveryReason;
     row.XLSX_Claims = fee.Claims;
     row.XLSX_Quantity = fee.Quantity;

@@ -22,7 +22,7 @@ std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const Lin
                                               uint32_t idCount, size_t rowsToFollow);
 
 // Price key to price; rows with a blank SKU are left out and the first row of a key wins.
-PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows, const DataParsingService& parser);
+PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows);
 
 // "sku|size" of every joined row whose exact price key the map lacks, distinct, in first-seen order.
 std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, RowPrices& prices);
@@ -30,9 +30,6 @@ std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRo
 // The status of a row whose payment gave none: recovery reason, claims, the previous payment's
 // status, the order's reason (each trimmed: a view into the row's own text), else "Unknown".
 TextRef DeriveStatus(const MergedRow& row);
-
-// Whether the status means the product came back or was never sent, so it costs nothing.
-bool IsZeroCostStatus(std::string_view status, TextRef orderReason);
 
 // Fills price, quantity, cost, status and profit of a joined row.
 void CompleteLinkedRow(MergedRow& row, RowPrices& prices);

@@ -8,6 +8,7 @@
 #include "platform/FreshList.h"
 #include "platform/Text.h"
 #include "services/FileReaderService.h"
+#include "services/SubOrderKeys.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ std::vector<CsvOrderRow> FileReaderService::ReadOrdersCsv(const std::string& pat
             row.Quantity = parser_.ParseInt(FieldAt(fields, quantity));
             // Kept only once the row has parsed, so a skipped row stores nothing.
             row.SubOrderNo = keep(fields, subOrderNo, false);
+            row.SubOrderKey = SubOrderKeys::KeyOf(row.SubOrderNo, kept);
             row.SKU = keep(fields, sku, true);
             row.Size = keep(fields, size, true);
             row.ReasonForCreditEntry = keep(fields, reasonForCreditEntry, true);

@@ -87,7 +87,7 @@ size_t FieldHash(const PaymentRow& row) {
 }  // namespace
 
 std::string ProfitCalculationService::GeneratePaymentRowKey(const PaymentRow& row) const {
-    std::string key = parser_.NormalizeKey(row.SubOrderNo.View());
+    std::string key(row.SubOrderKey.View());
     AppendKeyAfterSubOrder(row, Culture::Current(), key);
     return key;
 }

@@ -3,6 +3,8 @@
 #include "platform/FreshList.h"
 #include "services/FileReaderService.h"
 #include "services/HeaderedSheetReader.h"
+#include "services/OrderStatus.h"
+#include "services/SubOrderKeys.h"
 
 namespace {
 
@@ -82,8 +84,9 @@ std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::stri
                 return text ? kept.KeepRepeated(*text) : TextRef();
             };
             payment.SubOrderNo = subOrderNo ? kept.Keep(*subOrderNo) : TextRef();
+            payment.SubOrderKey = SubOrderKeys::KeyOf(payment.SubOrderNo, kept);
             payment.SupplierSKU = keepRepeated(supplierSku);
-            payment.LiveOrderStatus = status ? kept.KeepRepeated(*status) : TextRef("Unknown");
+            payment.LiveOrderStatus = status ? kept.KeepRepeated(*status) : TextRef(OrderStatus::Unknown);
             payment.RecoveryReason = keepRepeated(recoveryReason);
             AppendToLargeList(rows, std::move(payment));
         });

@@ -14,6 +14,7 @@
 #include "platform/DateTime.h"
 #include "platform/Disk.h"
 #include "platform/Text.h"
+#include "services/PriceKey.h"
 #include "services/PriceListBackup.h"
 #include "services/PriceListLock.h"
 #include "services/ProfitCalculationService.h"
@@ -78,21 +79,16 @@ PriceListFile ChoosePriceList(Disk& disk, const std::filesystem::path& dataFolde
 // The combinations of `orders` (non-blank SKU) whose price key `prices` lacks, in order of first
 // occurrence, each with the texts of its first order row.
 std::vector<Combination> FindNewCombinations(const std::vector<CsvOrderRow>& orders,
-                                             const std::vector<ProductPriceRow>& prices,
-                                             const DataParsingService& parser) {
-    // An absent text keys as the empty one.
-    const auto key = [&parser](std::string_view sku, std::string_view size) {
-        return parser.NormalizeKey(sku) + "|" + parser.NormalizeKey(size);
-    };
+                                             const std::vector<ProductPriceRow>& prices) {
     std::unordered_set<std::string> known;
     for (const ProductPriceRow& row : prices) {
-        if (!Text::IsBlank(row.SKU)) known.insert(key(row.SKU.value_or(""), row.Size.value_or("")));
+        if (!Text::IsBlank(row.SKU)) known.insert(PriceKey::Of(row.SKU.value_or(""), row.Size.value_or("")));
     }
     std::vector<Combination> found;
     for (const CsvOrderRow& order : orders) {
         if (Text::IsBlank(*order.SKU)) continue;
         // Inserting marks the key as seen, so later occurrences keep the first texts.
-        if (known.insert(key(*order.SKU, *order.Size)).second)
+        if (known.insert(PriceKey::Of(*order.SKU, *order.Size)).second)
             found.push_back({std::string(*order.SKU), std::string(*order.Size)});
     }
     return found;
@@ -111,8 +107,7 @@ void RequireUnchanged(Disk& disk, const PriceListFile& priceList, const PriceLis
 
 // Adds what one orders export brings to the price list; true when it added rows.
 bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const std::filesystem::path& dataFolder,
-                   const ProfitCalculationService& service, const FileReaderService& reader,
-                   const DataParsingService& parser) {
+                   const ProfitCalculationService& service, const FileReaderService& reader) {
     Console& console = Console::Current();
     const PriceListFile priceList = ChoosePriceList(disk, dataFolder, service);
     console.WriteLine("Reading CSV file: " + ordersExport.Name);
@@ -124,7 +119,7 @@ bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const 
     snapshot.Bytes = disk.ReadFile(priceList.Path, MaxPriceListBytes, &snapshot.Status);
     std::vector<ProductPriceRow> rows = reader.ReadProductPriceXlsx(priceList.Path.string());
 
-    std::vector<Combination> added = FindNewCombinations(orders, rows, parser);
+    std::vector<Combination> added = FindNewCombinations(orders, rows);
     if (added.empty()) {
         console.WriteLine("\nNo new SKU/Size combinations found that need to be added to the product price list.");
         console.WriteLine(ReturnToMenu);
@@ -198,7 +193,7 @@ void ProfitCalculationService::UpdateProductPriceList() {
             }
             // Each export chooses and reads the price list afresh, so it sees what newer ones added.
             for (const FileSystem::FileEntry& ordersExport : exports) {
-                waitForKey = AddFromExport(disk_, ordersExport, dataFolder, *this, reader_, parser_);
+                waitForKey = AddFromExport(disk_, ordersExport, dataFolder, *this, reader_);
             }
         }
     } catch (const PriceListNotSaved& stopped) {

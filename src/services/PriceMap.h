@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Decimal.h"
+#include "services/PriceKey.h"
 
 class PriceMap {
 public:
@@ -16,7 +17,7 @@ public:
         if (!index_.emplace(key, entries_.size()).second) return false;
         // Every "|" of the key ends a prefix that a SKU lookup may ask for ("a|b|m" serves the SKUs
         // "a" and "a|b"); the first entry in map order wins.
-        for (size_t bar = key.find('|'); bar != std::string::npos; bar = key.find('|', bar + 1))
+        for (size_t bar = key.find(PriceKey::Separator); bar != std::string::npos; bar = key.find(PriceKey::Separator, bar + 1))
             firstOfSku_.emplace(key.substr(0, bar), entries_.size());
         entries_.emplace_back(key, price);
         return true;

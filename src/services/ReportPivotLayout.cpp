@@ -2,15 +2,16 @@
 
 #include <cstdint>
 
-void ReportPivotLayout::AddRowField(Xlsx::PivotTable& pivot, const std::string& field, bool collapsed) {
-    pivot.AddRowField(field, {.Subtotal = Xlsx::PivotSubtotal::Count, .Collapsed = collapsed, .SortAscending = true});
+void ReportPivotLayout::AddRowField(Xlsx::PivotTable& pivot, DetailColumn field, bool collapsed) {
+    pivot.AddRowField(DetailColumns::FieldOf(field),
+                      {.Subtotal = Xlsx::PivotSubtotal::Count, .Collapsed = collapsed, .SortAscending = true});
 }
 
 void ReportPivotLayout::AddDataFields(Xlsx::PivotTable& pivot, const std::string& countFormat,
                                       const std::string& sumFormat) {
-    pivot.AddDataField("SubOrderNo", Xlsx::PivotFunction::Count, countFormat);
-    for (const char* field : {"FinalSettlementAmount", "ProductCost", "Profit"})
-        pivot.AddDataField(field, Xlsx::PivotFunction::Sum, sumFormat);
+    pivot.AddDataField(DetailColumns::FieldOf(DetailColumn::SubOrderNo), Xlsx::PivotFunction::Count, countFormat);
+    for (DetailColumn field : {DetailColumn::FinalSettlementAmount, DetailColumn::ProductCost, DetailColumn::Profit})
+        pivot.AddDataField(DetailColumns::FieldOf(field), Xlsx::PivotFunction::Sum, sumFormat);
     pivot.SetStyle("PivotStyleLight16");
     pivot.SetGrandTotals(true, true);
     pivot.SetAutoFormatting(true);

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/xlsx/write/WorksheetWriter.h"
+#include "services/DetailColumns.h"
 
 class ReportPivotLayout {
 public:
-    // Adds a row field with a Count subtotal, sorted ascending, collapsed or expanded.
-    static void AddRowField(Xlsx::PivotTable& pivot, const std::string& field, bool collapsed);
+    // Adds the column as a row field with a Count subtotal, sorted ascending, collapsed or expanded.
+    static void AddRowField(Xlsx::PivotTable& pivot, DetailColumn field, bool collapsed);
     // Adds the count of "SubOrderNo" and the sums of "FinalSettlementAmount", "ProductCost" and
     // "Profit" with the given number formats (empty: General); sets the style "PivotStyleLight16",
     // both grand totals and automatic formatting.

@@ -9,7 +9,3 @@
 // The text, or the empty text when it is absent.
 inline std::string_view TextOrEmpty(TextRef text) { return text.View(); }
 std::string_view TextOrEmpty(const std::optional<std::string>& text);
-
-// The SKU a report row is shown and grouped under: the export's SKU; the payment's supplier SKU
-// only when the export has none (an empty export SKU is kept); the empty text when both are absent.
-std::string_view ReportSku(const MergedRow& row);

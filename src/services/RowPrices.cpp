@@ -1,5 +1,7 @@
 #include "services/RowPrices.h"
 
+#include "services/PriceKey.h"
+
 std::optional<Decimal> RowPrices::Find(std::string_view sku, std::string_view size) {
     const PairView pair(sku, size);
     if (auto known = found_.find(pair); known != found_.end()) return known->second;
@@ -11,7 +13,7 @@ std::optional<Decimal> RowPrices::Find(std::string_view sku, std::string_view si
 bool RowPrices::HasExactKey(std::string_view sku, std::string_view size) {
     const PairView pair(sku, size);
     if (auto known = exact_.find(pair); known != exact_.end()) return known->second;
-    const bool contained = prices_.Contains(parser_.NormalizeKey(sku) + "|" + parser_.NormalizeKey(size));
+    const bool contained = prices_.Contains(PriceKey::Of(sku, size));
     exact_.emplace(Pair(sku, size), contained);
     return contained;
 }

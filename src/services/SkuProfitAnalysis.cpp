@@ -28,7 +28,7 @@ std::vector<SkuProfitRow> SkuProfitAnalysis::Build(const std::vector<MergedRow>&
     // Keys view the rows' own texts, which outlive this call.
     std::unordered_map<ProductKey, std::size_t, ProductKeyHash> indexOf;
     for (const MergedRow& row : rows) {
-        const std::string_view sku = ReportSku(row);
+        const std::string_view sku = RowSku(row).View();
         if (Text::IsBlank(sku)) continue;
         const std::string_view size = TextOrEmpty(row.CSV_Size);
         auto [slot, isNew] = indexOf.try_emplace(ProductKey{sku, size}, products.size());

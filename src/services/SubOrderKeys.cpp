@@ -40,19 +40,15 @@ void SubOrderKeys::Grow(std::size_t ids) {
     }
 }
 
-uint32_t SubOrderKeys::IdOf(TextRef subOrderNo) {
-    const std::string_view key = Normalised(subOrderNo, scratch_);
-    return IdOfKey(key, TagOf(key));
-}
+uint32_t SubOrderKeys::IdOf(std::string_view key) { return IdOfKey(key, TagOf(key)); }
 
-std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<TextRef(size_t)>& subOrderOf) {
+std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf) {
     TaskPool& pool = TaskPool::Shared();
     std::vector<uint64_t> tags;
     MakeFreshList(tags, count, count, pool);
     const std::vector<size_t> bounds = pool.Slices(count);
     pool.ForEach(bounds.size() - 1, [&](size_t slice) {
-        std::string scratch;
-        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) tags[i] = TagOf(Normalised(subOrderOf(i), scratch));
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) tags[i] = TagOf(keyOf(i));
     });
     // At most one new id per row: the table is grown once, to its final size.
     if (2 * (size_t{Count()} + count + 1) > slots_.size()) Grow(size_t{Count()} + count + 1);
@@ -63,7 +59,7 @@ std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<Text
     MakeFreshList(ids, count, count, pool);
     for (size_t i = 0; i < count; ++i) {
         if (i + Ahead < count) __builtin_prefetch(&slots_[(tags[i + Ahead] >> 32) & mask]);
-        ids[i] = IdOfKey(Normalised(subOrderOf(i), scratch_), tags[i]);
+        ids[i] = IdOfKey(keyOf(i), tags[i]);
     }
     return ids;
 }
@@ -79,7 +75,6 @@ uint32_t SubOrderKeys::IdOfKey(std::string_view key, uint64_t tag) {
     }
     const uint32_t id = Count();
     slots_[slot] = tag | id;
-    // A normalised copy is kept only once, when its id is made.
-    texts_.push_back(key.data() == scratch_.data() ? *copies_.Keep(key) : key);
+    texts_.push_back(key);
     return id;
 }

@@ -1,31 +1,42 @@
 #pragma once
-// The sub-order numbers of a compute-profit run, each normalised once (trimmed, lower-cased by
-// invariant rules, absent counted as empty) and turned into a small integer id, so that the steps
-// that match orders with payments work on ids and id-indexed arrays instead of texts and hash
-// tables of their own.
+// The sub-order numbers of a compute-profit run, each normalised once, when its row is read
+// (trimmed, lower-cased by invariant rules, absent counted as empty), and turned into a small
+// integer id, so that the steps that match orders with payments work on ids and id-indexed arrays
+// instead of texts and hash tables of their own.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "models/TextRef.h"
-#include "services/TextStore.h"
 
 class SubOrderKeys {
 public:
-    // The id of the sub-order number's normalised text; a text not seen before gets the next id
-    // (ids count up from 0). An already normalised text is not copied: it must outlive the keys.
-    uint32_t IdOf(TextRef subOrderNo);
-    // The id of each row's SubOrderNo, in row order: the same ids as IdOf row after row.
+    // The key a row carries for a sub-order number: the number itself when it is already
+    // normalised (the sub-order numbers of real exports), else its normalised form kept in `store`
+    // (a TextStore::FileTexts or Arena). Present, and empty for an absent number.
+    template <typename Store>
+    static TextRef KeyOf(TextRef subOrderNo, Store& store) {
+        std::string scratch;
+        const std::string_view key = Normalised(subOrderNo, scratch);
+        if (key.empty()) return "";
+        return key.data() == scratch.data() ? store.Keep(key) : subOrderNo;
+    }
+
+    // The id of a normalised sub-order number (a KeyOf); a key not seen before gets the next id
+    // (ids count up from 0). The key is not copied: it must outlive the keys.
+    uint32_t IdOf(std::string_view key);
+    // The id of each row's SubOrderKey, in row order: the same ids as IdOf row after row.
     template <typename Row>
     std::vector<uint32_t> IdsOf(const std::vector<Row>& rows) {
-        return IdsOf(rows.size(), [&rows](size_t i) { return rows[i].SubOrderNo; });
+        return IdsOf(rows.size(), [&rows](size_t i) { return rows[i].SubOrderKey.View(); });
     }
-    // The id of `subOrderOf(i)` for each i below `count`, in order: the same ids as IdOf one
-    // after another. The texts are normalised and hashed in slices side by side; the ids are then
-    // handed out in order, the table made large enough beforehand and its slots fetched ahead.
-    std::vector<uint32_t> IdsOf(size_t count, const std::function<TextRef(size_t)>& subOrderOf);
+    // The id of `keyOf(i)` for each i below `count`, in order: the same ids as IdOf one after
+    // another. The keys are hashed in slices side by side; the ids are then handed out in order,
+    // the table made large enough beforehand and its slots fetched ahead.
+    std::vector<uint32_t> IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf);
     // The normalised text of an id.
     std::string_view Text(uint32_t id) const { return texts_[id]; }
     // How many ids there are: every id is below this.
@@ -46,6 +57,4 @@ private:
     // half and the text's hash in its high half, so that most mismatches need no look at the text.
     std::vector<uint64_t> slots_;
     std::vector<std::string_view> texts_;  // by id
-    std::string scratch_;
-    TextStore::Arena copies_;  // the normalised texts that differ from the text given
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -74,6 +75,16 @@ TEST(DateTimeTest, TextForms) {
     EXPECT_EQ(value.ToFileStamp(), "20240601_080509");
     EXPECT_EQ(DateTime().ToIsoDateTime(), "0001-01-01 00:00:00");
     EXPECT_EQ(DateTime::FromParts(9999, 12, 31, 23, 59, 59)->ToFileStamp(), "99991231_235959");
+}
+
+TEST(DateTimeTest, FromIsoDateTakesExactlyTheIsoForm) {
+    EXPECT_EQ(DateTime::FromIsoDate("2024-06-01"), DateTime::FromParts(2024, 6, 1));
+    EXPECT_EQ(DateTime::FromIsoDate("0001-01-01"), DateTime());
+    EXPECT_EQ(DateTime::FromIsoDate("9999-12-31"), DateTime::FromParts(9999, 12, 31));
+    for (std::string_view text : {"", "2024-6-01", "2024-06-1", " 2024-06-01", "2024-06-01 ", "2024/06/01",
+                                  "2024-06-0x", "+024-06-01", "2024-02-30", "2024-13-01", "0000-01-01",
+                                  "2024-06-01T00:00"})
+        EXPECT_FALSE(DateTime::FromIsoDate(text)) << text;
 }
 
 TEST(DateTimeTest, FromOADate) {

@@ -150,8 +150,7 @@ TEST(JoinOrdersWithPayments, LatestPaymentsAmongManyKeepLinkOrderOnEqualDates) {
 
 TEST(BuildPriceMap, SkipsBlankSkusAndKeepsFirstOfEachKey) {
     const PriceMap prices = BuildPriceMap(
-        {{" ", "M", Dec("1")}, {"ABC ", "M", Dec("100")}, {"abc", " m", Dec("200")}, {"abc", std::nullopt, Dec("90")}},
-        Parser);
+        {{" ", "M", Dec("1")}, {"ABC ", "M", Dec("100")}, {"abc", " m", Dec("200")}, {"abc", std::nullopt, Dec("90")}});
     ASSERT_EQ(prices.Size(), 2u);
     EXPECT_EQ(*prices.Find("abc|m"), Dec("100"));
     EXPECT_EQ(*prices.Find("abc|"), Dec("90"));
@@ -199,24 +198,6 @@ TEST(DeriveStatus, AppliesRulesInOrder) {
         row.CSV_ReasonForCreditEntry = Kept(c.OrderReason);
         EXPECT_EQ(DeriveStatus(row), c.Expected);
     }
-}
-
-TEST(IsZeroCostStatus, UntrimmedWordsAndLostCancellations) {
-    struct Case {
-        const char* Status;
-        std::optional<std::string> OrderReason;
-        bool ZeroCost;
-    };
-    const Case cases[] = {
-        {"Affiliate Fee", std::nullopt, true}, {"rto", std::nullopt, true},
-        {"RTO ", std::nullopt, false},         {"Return", "lost", true},
-        {"RETURN ASSURANCE PROGRAM FEES", "", true},
-        {"Cancelled", std::nullopt, true},     {"Cancelled", "Customer", true},
-        {"Cancelled", "LOST", false},          {"Cancelled", " lost", true},
-        {"RTO_LOCKED", std::nullopt, false},   {"Product Claims", std::nullopt, false},
-        {"Unknown", std::nullopt, false},      {"Delivered", std::nullopt, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(IsZeroCostStatus(c.Status, Kept(c.OrderReason)), c.ZeroCost) << c.Status;
 }
 
 MergedRow Linked(std::optional<std::string> csvSku, std::optional<std::string> supplierSku, std::optional<int> csvQuantity,

@@ -64,6 +64,7 @@ TEST_F(OrdersCsvReaderTest, ReadsTheSixColumnsByHeader) {
     ASSERT_EQ(rows.size(), 4u);
 
     EXPECT_EQ(rows[0].SubOrderNo, "S1_1");
+    EXPECT_EQ(rows[0].SubOrderKey, "s1_1") << "normalised once, as read";
     EXPECT_EQ(rows[0].OrderDate, DateTime::FromParts(2024, 6, 1));
     EXPECT_EQ(rows[0].SKU, "TS-01");
     EXPECT_EQ(rows[0].Size, " M ") << "fields are not trimmed";
@@ -105,6 +106,7 @@ TEST_F(OrdersCsvReaderTest, MissingColumnsAreAbsentOnEveryRow) {
     ASSERT_EQ(rows.size(), 3u);
     for (const CsvOrderRow& row : rows) {
         EXPECT_EQ(row.SubOrderNo, std::nullopt);
+        EXPECT_EQ(row.SubOrderKey, "") << "an absent number keys as the empty one";
         EXPECT_EQ(row.Size, std::nullopt);
         EXPECT_EQ(row.ReasonForCreditEntry, std::nullopt);
         EXPECT_EQ(row.Quantity, std::nullopt);

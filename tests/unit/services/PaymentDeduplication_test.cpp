@@ -38,7 +38,7 @@ TEST(RemoveDuplicatePaymentRows, KeepsFirstOfEachKey) {
     const Case cases[] = {
         {"identical", [](PaymentRow&) {}, true},
         {"recovery differs", [](PaymentRow& r) { r.Recovery = Dec("99"); }, true},
-        {"sub-order case and spaces", [](PaymentRow& r) { r.SubOrderNo = "abc1"; }, true},
+        {"sub-order case and spaces", [](PaymentRow& r) { r.SubOrderKey = SubOrderKeyOf(r.SubOrderNo = "abc1"); }, true},
         {"payment time of day", [](PaymentRow& r) { r.PaymentDate = At(2025, 3, 9, 8, 0); }, true},
         {"supplier SKU case", [](PaymentRow& r) { r.SupplierSKU = "sku1"; }, false},
         {"status has a trailing space", [](PaymentRow& r) { r.LiveOrderStatus = "Delivered "; }, false},

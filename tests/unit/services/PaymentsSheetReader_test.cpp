@@ -52,6 +52,7 @@ TEST_F(PaymentsSheetReaderTest, ReadsDataFromTheFourthUsedRowWithTypedValues) {
     ASSERT_EQ(2u, rows.size());
     const PaymentRow& row = rows[0];
     EXPECT_EQ("SO-1", row.SubOrderNo);
+    EXPECT_EQ("so-1", row.SubOrderKey);
     EXPECT_EQ(DateTime::FromParts(2024, 6, 1), row.OrderDate);
     EXPECT_EQ(DateTime::FromParts(2024, 6, 1), row.PaymentDate);
     EXPECT_EQ("SKU-A", row.SupplierSKU);

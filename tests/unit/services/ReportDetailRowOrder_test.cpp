@@ -26,16 +26,6 @@ std::vector<std::string> SortedIds(const std::vector<MergedRow>& rows) {
 
 }  // namespace
 
-TEST(ReportDetailRowOrder, RanksKnownStatusesCaseBlindWithoutTrimming) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"Delivered", 1},  {"delivered", 1}, {"DELIVERED", 1},      {"Exchange", 2},
-        {"Return", 3},     {"Cancelled", 4}, {"Shipped", 5},        {"affiliate fee", 6},
-        {"Product Claims", 7}, {"rto_locked", 8}, {"Others", 9},
-        {" Delivered", 10}, {"Delivered ", 10}, {"", 10}, {"Lost", 10}, {"Returned", 10},
-    };
-    for (const auto& [status, rank] : cases) EXPECT_EQ(DetailRowOrder::StatusRank(status), rank) << status;
-}
-
 TEST(ReportDetailRowOrder, SortsByRankThenDateAbsentDateFirstAndStable) {
     const std::vector<MergedRow> rows = {
         Row("lost-5", "Lost", Day(5)),

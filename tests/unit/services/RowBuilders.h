@@ -10,12 +10,19 @@
 #include "models/PaymentRow.h"
 #include "platform/DateTime.h"
 #include "platform/Decimal.h"
+#include "services/SubOrderKeys.h"
 #include "services/TextStore.h"
 
 // A row text for `text` (absent stays absent), kept until the test program ends.
 inline TextRef Kept(const std::optional<std::string>& text) {
     static TextStore::Arena arena;
     return text ? arena.Keep(*text) : TextRef();
+}
+
+// The key the readers give a sub-order number, kept until the test program ends.
+inline TextRef SubOrderKeyOf(TextRef subOrder) {
+    static TextStore::Arena arena;
+    return SubOrderKeys::KeyOf(subOrder, arena);
 }
 
 // How test failures show a row's optional date or amount. Every test that compares rows' fields
@@ -39,13 +46,14 @@ inline DateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
 // Texts are literals, Kept(...) or absent.
 inline CsvOrderRow Order(TextRef subOrder, std::optional<DateTime> date, TextRef sku = "SKU1", TextRef size = "M",
                          TextRef reason = "", std::optional<int> quantity = 1) {
-    return {subOrder, date, sku, size, reason, quantity};
+    return {subOrder, date, sku, size, reason, quantity, SubOrderKeyOf(subOrder)};
 }
 
 inline PaymentRow Payment(TextRef subOrder, std::optional<DateTime> paymentDate, TextRef status,
                           std::optional<Decimal> settlement) {
     PaymentRow row;
     row.SubOrderNo = subOrder;
+    row.SubOrderKey = SubOrderKeyOf(subOrder);
     row.OrderDate = At(2025, 3, 1);
     row.PaymentDate = paymentDate;
     row.SupplierSKU = "SKU1";
