@@ -51,6 +51,14 @@ void TaskPool::DropQueued() {
     queue_.clear();
 }
 
+std::vector<size_t> TaskPool::Slices(size_t count) const {
+    constexpr size_t SmallestSlice = 4096;
+    const size_t slices = std::max<size_t>(1, std::min(count / SmallestSlice, 8 * (threads_.size() + 1)));
+    std::vector<size_t> bounds(slices + 1);
+    for (size_t i = 0; i <= slices; ++i) bounds[i] = count * i / slices;
+    return bounds;
+}
+
 void TaskPool::ForEach(size_t count, const std::function<void(size_t)>& work) {
     // Shared with the helpers, which may take their task up only after this call has returned.
     struct Loop {

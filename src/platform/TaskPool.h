@@ -28,6 +28,10 @@ public:
     // become free before it is done (ahead of the queued tasks); returns when every call returned.
     // `work` must not throw.
     void ForEach(size_t count, const std::function<void(size_t)>& work);
+    // The bounds of the slices in which to split `count` items for ForEach: slice i is
+    // [bounds[i], bounds[i + 1]). Enough slices to keep every thread busy to the end, none so small
+    // that handing it out costs more than it saves; one slice for a few items.
+    std::vector<size_t> Slices(size_t count) const;
     // Drops the tasks not started yet.
     void DropQueued();
     // How many helpers run tasks (0: Post runs them on the posting thread).

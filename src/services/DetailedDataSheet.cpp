@@ -1,6 +1,5 @@
 #include "services/DetailedDataSheet.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,19 +11,19 @@ namespace {
 
 double AmountOrZero(const OptionalAmount& amount) { return amount ? amount->ToDouble() : 0.0; }
 
-void WriteRow(Xlsx::Worksheet& sheet, uint32_t line, const MergedRow& row) {
-    sheet.SetText(line, 1, TextOrEmpty(row.SubOrderNo));
-    sheet.SetText(line, 2, row.OrderDate ? row.OrderDate->ToIsoDate() : std::string());
-    sheet.SetText(line, 3, ReportSku(row));
-    sheet.SetText(line, 4, TextOrEmpty(row.CSV_Size));
-    sheet.SetText(line, 5, TextOrEmpty(row.CSV_ReasonForCreditEntry));
-    sheet.SetNumber(line, 6, row.QuantityUsed);
-    sheet.SetText(line, 7, TextOrEmpty(row.XLSX_LiveOrderStatus));
-    sheet.SetNumber(line, 8, AmountOrZero(row.XLSX_Claims));
-    sheet.SetNumber(line, 9, row.FinalSettlementAmount.ToDouble());
-    sheet.SetNumber(line, 10, row.ProductCost.ToDouble());
-    sheet.SetNumber(line, 11, AmountOrZero(row.XLSX_Recovery));
-    sheet.SetNumber(line, 12, row.Profit.ToDouble());
+void WriteRow(Xlsx::Worksheet::RowCells& cells, const MergedRow& row) {
+    cells.Text(1, TextOrEmpty(row.SubOrderNo));
+    cells.Text(2, row.OrderDate ? row.OrderDate->ToIsoDate() : std::string());
+    cells.Text(3, ReportSku(row));
+    cells.Text(4, TextOrEmpty(row.CSV_Size));
+    cells.Text(5, TextOrEmpty(row.CSV_ReasonForCreditEntry));
+    cells.Number(6, row.QuantityUsed);
+    cells.Text(7, TextOrEmpty(row.XLSX_LiveOrderStatus));
+    cells.Number(8, AmountOrZero(row.XLSX_Claims));
+    cells.Number(9, row.FinalSettlementAmount.ToDouble());
+    cells.Number(10, row.ProductCost.ToDouble());
+    cells.Number(11, AmountOrZero(row.XLSX_Recovery));
+    cells.Number(12, row.Profit.ToDouble());
 }
 
 }  // namespace
@@ -40,7 +39,10 @@ Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::Workbook& book, const std::vector
     ReportHeader::Write(sheet, {"SubOrderNo", "OrderDate", "SKU", "Size", "ReasonForCreditEntry", "Quantity",
                                 "LiveOrderStatus", "Claims", "FinalSettlementAmount", "ProductCost", "Recovery",
                                 "Profit"});
-    uint32_t line = 2;
-    for (std::size_t index : DetailRowOrder::Sort(rows)) WriteRow(sheet, line++, rows[index]);
+    const std::vector<std::size_t> order = DetailRowOrder::Sort(rows);
+    // The rows are made in chunks on several threads; each reads only its own report rows.
+    sheet.WriteRows(2, order.size(), [&](std::size_t index, Xlsx::Worksheet::RowCells& cells) {
+        WriteRow(cells, rows[order[index]]);
+    });
     return cache;
 }

@@ -39,14 +39,20 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
     constexpr uint32_t NoGroup = UINT32_MAX;
     const DateTime first = startDate.Date();
     const DateTime last = endDate.Date();
+    std::vector<uint32_t> inRange;
+    for (size_t i = 0; i < orderRows.size(); ++i) {
+        const OptionalDate& date = orderRows[i].OrderDate;
+        if (!date) continue;
+        const DateTime day = date->Date();
+        if (day >= first && day <= last) inRange.push_back(static_cast<uint32_t>(i));
+    }
+    const std::vector<uint32_t> ids =
+        keys.IdsOf(inRange.size(), [&](size_t i) { return orderRows[inRange[i]].SubOrderNo; });
     std::vector<SubOrderGroup> groups;
     std::vector<uint32_t> groupOfId(keys.Count(), NoGroup);
-    for (CsvOrderRow& row : orderRows) {
-        if (!row.OrderDate) continue;
-        const DateTime day = row.OrderDate->Date();
-        if (day < first || day > last) continue;
-        const uint32_t id = keys.IdOf(row.SubOrderNo);
-        if (id >= groupOfId.size()) groupOfId.resize(std::max<size_t>(id + 1, groupOfId.size() * 2), NoGroup);
+    for (size_t i = 0; i < inRange.size(); ++i) {
+        CsvOrderRow& row = orderRows[inRange[i]];
+        const uint32_t id = ids[i];
         if (groupOfId[id] == NoGroup) {
             groupOfId[id] = static_cast<uint32_t>(groups.size());
             groups.push_back({&row, &row, id});

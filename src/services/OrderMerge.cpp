@@ -1,8 +1,11 @@
 #include "services/OrderMerge.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
 
+#include "platform/FreshList.h"
+#include "platform/TaskPool.h"
 #include "platform/Text.h"
 #include "services/CheckedSum.h"
 
@@ -88,18 +91,39 @@ std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const Lin
     }
     const auto paid = [&](uint32_t id) { return firstOfId[id + 1] > firstOfId[id]; };
 
-    // Counted first, so that the list is made at its final size.
-    size_t joined = 0;
-    for (uint32_t id : lines.LineIds) joined += paid(id) ? 1 : 0;
+    // The lines are merged in slices side by side, each slice's rows written straight into their
+    // final places: a slice starts after the rows of the paid lines before it.
+    TaskPool& pool = TaskPool::Shared();
+    const std::vector<size_t> bounds = pool.Slices(lines.Lines.size());
+    const size_t slices = bounds.size() - 1;
+    std::vector<size_t> firstRowOfSlice(slices + 1, 0);
+    pool.ForEach(slices, [&](size_t slice) {
+        size_t paidLines = 0;
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) paidLines += paid(lines.LineIds[i]) ? 1 : 0;
+        firstRowOfSlice[slice + 1] = paidLines;
+    });
+    for (size_t slice = 0; slice < slices; ++slice) firstRowOfSlice[slice + 1] += firstRowOfSlice[slice];
     std::vector<MergedRow> rows;
-    rows.reserve(joined + rowsToFollow);
-    std::vector<const PaymentRow*> group;  // one buffer for every line's payments
-    for (size_t i = 0; i < lines.Lines.size(); ++i) {
-        const uint32_t id = lines.LineIds[i];
-        if (!paid(id)) continue;
-        group.assign(paymentsById.begin() + firstOfId[id], paymentsById.begin() + firstOfId[id + 1]);
-        rows.push_back(MergeGroup(lines.Lines[i], group));
-    }
+    MakeFreshList(rows, firstRowOfSlice.back(), firstRowOfSlice.back() + rowsToFollow, pool);
+    // A sum that overflows stops the join; the failure raised is the one of the first line that
+    // overflows, as when the lines are merged one after another.
+    std::vector<std::exception_ptr> failures(slices);
+    pool.ForEach(slices, [&](size_t slice) {
+        std::vector<const PaymentRow*> group;  // one buffer for every line's payments
+        size_t row = firstRowOfSlice[slice];
+        try {
+            for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) {
+                const uint32_t id = lines.LineIds[i];
+                if (!paid(id)) continue;
+                group.assign(paymentsById.begin() + firstOfId[id], paymentsById.begin() + firstOfId[id + 1]);
+                rows[row++] = MergeGroup(lines.Lines[i], group);
+            }
+        } catch (...) {
+            failures[slice] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     return rows;
 }
 

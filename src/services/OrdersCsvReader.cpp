@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/CsvReader.h"
 #include "platform/Error.h"
+#include "platform/FreshList.h"
 #include "platform/Text.h"
 #include "services/FileReaderService.h"
 
@@ -84,7 +85,7 @@ std::vector<CsvOrderRow> FileReaderService::ReadOrdersCsv(const std::string& pat
             row.SKU = keep(fields, sku, true);
             row.Size = keep(fields, size, true);
             row.ReasonForCreditEntry = keep(fields, reasonForCreditEntry, true);
-            rows.push_back(std::move(row));
+            AppendToLargeList(rows, std::move(row));
         } catch (const std::exception& error) {
             Console::Current().WriteLine(std::string("Warning: could not parse a CSV row: ") + error.what());
         }

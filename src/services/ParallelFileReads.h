@@ -17,6 +17,7 @@
 
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/FreshList.h"
 #include "platform/Memory.h"
 #include "platform/ScriptedConsole.h"
 #include "platform/TaskPool.h"
@@ -69,9 +70,7 @@ public:
         std::vector<size_t> offsets(batch.reads_.size() + 1, 0);
         for (size_t i = 0; i < batch.reads_.size(); ++i) offsets[i + 1] = offsets[i] + batch.reads_[i].Rows.size();
         std::vector<Row> rows;
-        rows.reserve(offsets.back());
-        Memory::PreferHugePages(rows.data(), offsets.back() * sizeof(Row));
-        rows.resize(offsets.back());
+        MakeFreshList(rows, offsets.back(), offsets.back(), pool_);
         pool_.ForEach(batch.reads_.size(), [&](size_t i) {
             std::vector<Row>& read = batch.reads_[i].Rows;
             std::move(read.begin(), read.end(), rows.begin() + static_cast<std::ptrdiff_t>(offsets[i]));

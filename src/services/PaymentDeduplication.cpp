@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/Culture.h"
+#include "platform/FreshList.h"
+#include "platform/TaskPool.h"
 #include "services/ProfitCalculationService.h"
 #include "services/SubOrderKeys.h"
 
@@ -105,28 +109,47 @@ std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std
         text.clear();
         AppendKeyAfterSubOrder(rows[row], culture, text);
     };
-    std::vector<bool> byText(rows.size());
-    const auto hashOf = [&](size_t row) {
-        if (!byText[row]) return FieldHash(rows[row]) ^ (ids[row] * 0x9E3779B97F4A7C15ULL);
-        keyText(row, key);
-        return std::hash<std::string>()(key) ^ (ids[row] * 0x9E3779B97F4A7C15ULL) ^ 1;
-    };
+    // Each row's hash, worked out in slices side by side; the table is then filled in row order.
+    TaskPool& pool = TaskPool::Shared();
+    std::vector<uint8_t> byText;
+    std::vector<size_t> hashes;
+    MakeFreshList(byText, rows.size(), rows.size(), pool);
+    MakeFreshList(hashes, rows.size(), rows.size(), pool);
+    {
+        const std::vector<size_t> bounds = pool.Slices(rows.size());
+        pool.ForEach(bounds.size() - 1, [&](size_t slice) {
+            std::string text;
+            for (size_t row = bounds[slice]; row < bounds[slice + 1]; ++row) {
+                byText[row] = HasBarInTexts(rows[row]);
+                const size_t subOrder = ids[row] * 0x9E3779B97F4A7C15ULL;
+                if (!byText[row]) {
+                    hashes[row] = FieldHash(rows[row]) ^ subOrder;
+                    continue;
+                }
+                text.clear();
+                AppendKeyAfterSubOrder(rows[row], culture, text);
+                hashes[row] = std::hash<std::string>()(text) ^ subOrder ^ 1;
+            }
+        });
+    }
     constexpr uint32_t Empty = UINT32_MAX;
     size_t tableSize = 16;
     while (tableSize < 2 * rows.size()) tableSize *= 2;
-    std::vector<uint32_t> table(tableSize, Empty);  // positions of kept rows, open addressing
-    std::vector<size_t> keptHashes;
-    keptHashes.reserve(rows.size());
+    std::vector<uint32_t> table;  // positions of kept rows, open addressing
+    MakeFreshList(table, tableSize, tableSize, pool, Empty);
     size_t kept = 0;
+    // Far enough ahead that the slot has arrived when its row's turn comes.
+    constexpr size_t Ahead = 16;
     for (size_t i = 0; i < rows.size(); ++i) {
-        byText[i] = HasBarInTexts(rows[i]);
-        const size_t hash = hashOf(i);
+        if (i + Ahead < rows.size()) __builtin_prefetch(&table[hashes[i + Ahead] & (tableSize - 1)]);
+        const size_t hash = hashes[i];
         size_t slot = hash & (tableSize - 1);
         bool repeated = false;
+        if (byText[i]) keyText(i, key);
         for (; table[slot] != Empty; slot = (slot + 1) & (tableSize - 1)) {
             const uint32_t other = table[slot];
             // A row with a "|" in a text never matches one without: its key text has more of them.
-            if (keptHashes[other] != hash || ids[other] != ids[i] || byText[other] != byText[i]) continue;
+            if (hashes[other] != hash || ids[other] != ids[i] || byText[other] != byText[i]) continue;
             if (byText[i]) {
                 keyText(other, keptKey);
                 repeated = keptKey == key;
@@ -137,11 +160,11 @@ std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std
         }
         if (repeated) continue;
         table[slot] = static_cast<uint32_t>(kept);
-        keptHashes.push_back(hash);
         if (kept != i) {
             rows[kept] = rows[i];
             ids[kept] = ids[i];
             byText[kept] = byText[i];
+            hashes[kept] = hash;
         }
         ++kept;
     }

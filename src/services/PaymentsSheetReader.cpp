@@ -1,5 +1,6 @@
 // FileReaderService::ReadOrderPaymentsXlsx: the "Order Payments" sheet of a payment statement.
 #include "platform/Console.h"
+#include "platform/FreshList.h"
 #include "services/FileReaderService.h"
 #include "services/HeaderedSheetReader.h"
 
@@ -84,7 +85,7 @@ std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::stri
             payment.SupplierSKU = keepRepeated(supplierSku);
             payment.LiveOrderStatus = status ? kept.KeepRepeated(*status) : TextRef("Unknown");
             payment.RecoveryReason = keepRepeated(recoveryReason);
-            rows.push_back(std::move(payment));
+            AppendToLargeList(rows, std::move(payment));
         });
     if (used) {
         Console::Current().WriteLine("Read " + std::to_string(rows.size()) + " rows from XLSX Order Payments sheet.");

@@ -4,6 +4,7 @@
 // that match orders with payments work on ids and id-indexed arrays instead of texts and hash
 // tables of their own.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,14 +17,15 @@ public:
     // The id of the sub-order number's normalised text; a text not seen before gets the next id
     // (ids count up from 0). An already normalised text is not copied: it must outlive the keys.
     uint32_t IdOf(TextRef subOrderNo);
-    // The id of each row's SubOrderNo, in row order.
+    // The id of each row's SubOrderNo, in row order: the same ids as IdOf row after row.
     template <typename Row>
     std::vector<uint32_t> IdsOf(const std::vector<Row>& rows) {
-        std::vector<uint32_t> ids;
-        ids.reserve(rows.size());
-        for (const Row& row : rows) ids.push_back(IdOf(row.SubOrderNo));
-        return ids;
+        return IdsOf(rows.size(), [&rows](size_t i) { return rows[i].SubOrderNo; });
     }
+    // The id of `subOrderOf(i)` for each i below `count`, in order: the same ids as IdOf one
+    // after another. The texts are normalised and hashed in slices side by side; the ids are then
+    // handed out in order, the table made large enough beforehand and its slots fetched ahead.
+    std::vector<uint32_t> IdsOf(size_t count, const std::function<TextRef(size_t)>& subOrderOf);
     // The normalised text of an id.
     std::string_view Text(uint32_t id) const { return texts_[id]; }
     // How many ids there are: every id is below this.
@@ -31,9 +33,14 @@ public:
 
 private:
     static constexpr uint64_t EmptySlot = UINT64_MAX;
-    // The text itself when it is already normalised (the usual case), else its normalised form in `scratch_`.
-    std::string_view Normalised(TextRef text);
-    void Grow();
+    // The text itself when it is already normalised (the usual case), else its normalised form in `scratch`.
+    static std::string_view Normalised(TextRef text, std::string& scratch);
+    // The high half of a normalised text's hash, as the slots hold it.
+    static uint64_t TagOf(std::string_view key);
+    // IdOf of a normalised text whose tag is given.
+    uint32_t IdOfKey(std::string_view key, uint64_t tag);
+    // Doubles the table (or makes its first one), and more until it holds `ids` ids at most half full.
+    void Grow(std::size_t ids);
 
     // Open addressing with linear probing, at most half full. A used slot holds the id in its low
     // half and the text's hash in its high half, so that most mismatches need no look at the text.

@@ -14,10 +14,8 @@
 
 namespace Xlsx {
 
-namespace {
-
 // The case-blind hash, its bits mixed so that the low ones alone spread similar texts well.
-uint32_t ItemHash(std::string_view text) {
+uint32_t PivotCache::TextHash(std::string_view text) {
     uint64_t hash = CaseBlindText::Hash(text);
     hash ^= hash >> 33;
     hash *= 0xff51afd7ed558ccdull;
@@ -25,12 +23,10 @@ uint32_t ItemHash(std::string_view text) {
     return static_cast<uint32_t>(hash);
 }
 
-}  // namespace
-
 PivotCache::PivotCache(uint32_t cacheId, std::string sourceSheet)
     : cacheId_(cacheId), sourceSheet_(std::move(sourceSheet)) {}
 
-void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view text) {
+void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view text, uint32_t hash) {
     if (row == 1) {
         while (fields_.size() < column) {
             fields_.emplace_back();
@@ -43,7 +39,7 @@ void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view tex
     if (column > fields_.size()) return;
     lastRowSeen_[column - 1] = row;
     fields_[column - 1].HasText = true;
-    AddItem(column - 1, text);
+    AddItem(column - 1, text, hash);
 }
 
 void PivotCache::ObserveNumber(uint32_t row, uint32_t column, double value) {
@@ -73,7 +69,7 @@ void PivotCache::ObserveRowEnd(uint32_t row) {
     lastRow_ = row;
 }
 
-void PivotCache::AddItem(uint32_t index, std::string_view text) {
+void PivotCache::AddItem(uint32_t index, std::string_view text, uint32_t hash) {
     Field& field = fields_[index];
     ItemSet& set = itemSets_[index];
     if (2 * (set.Count + 1) > set.Slots.size()) {
@@ -87,7 +83,6 @@ void PivotCache::AddItem(uint32_t index, std::string_view text) {
         }
         set.Slots.swap(slots);
     }
-    const uint32_t hash = ItemHash(text);
     const size_t mask = set.Slots.size() - 1;
     size_t at = hash & mask;
     for (; set.Slots[at].Item != NoItem; at = (at + 1) & mask) {

@@ -43,7 +43,11 @@ public:
     uint32_t CacheId() const { return cacheId_; }
     const std::string& SourceSheet() const { return sourceSheet_; }
     // Called by the source sheet for every cell of a completed row (missing cells are blanks).
-    void ObserveText(uint32_t row, uint32_t column, std::string_view text);
+    void ObserveText(uint32_t row, uint32_t column, std::string_view text) { ObserveText(row, column, text, TextHash(text)); }
+    // The same with `hash` = TextHash(text), worked out beforehand (on another thread).
+    void ObserveText(uint32_t row, uint32_t column, std::string_view text, uint32_t hash);
+    // The case-blind hash under which the cache finds a text among a field's items.
+    static uint32_t TextHash(std::string_view text);
     void ObserveNumber(uint32_t row, uint32_t column, double value);
     // Called by the source sheet when a row is completed.
     void ObserveRowEnd(uint32_t row);
@@ -73,7 +77,7 @@ private:
         std::vector<Slot> Slots;  // a power of two in size, at most half full
         size_t Count = 0;
     };
-    void AddItem(uint32_t field, std::string_view text);
+    void AddItem(uint32_t field, std::string_view text, uint32_t hash);
     void AddBlank(uint32_t field);
 
     uint32_t cacheId_;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/xlsx/DeflateStream.h"
+#include "platform/xlsx/SheetRowXml.h"
 
 namespace Xlsx {
 
@@ -24,13 +24,11 @@ public:
     SheetXmlWriter(const SheetXmlWriter&) = delete;
     SheetXmlWriter& operator=(const SheetXmlWriter&) = delete;
 
-    // Starts row `row`; `style` 0 means no row style.
-    void BeginRow(uint32_t row, uint32_t style);
-    void TextCell(uint32_t column, uint32_t style, std::string_view text);
-    // `text` is the number's shortest round-trip form.
-    void NumberCell(uint32_t column, uint32_t style, std::string_view text);
-    void EmptyCell(uint32_t column, uint32_t style);
+    // Where a row and its cells are written; end each row with EndRow.
+    SheetRowXml& Rows() { return rows_; }
     void EndRow();
+    // Appends rows made elsewhere (complete <row> elements, after those written so far).
+    void AppendRows(std::string_view xml);
     // No more rows; raises IOException when the temporary file could not be written.
     void Finish();
 
@@ -38,17 +36,13 @@ public:
     void WritePart(ZipWriter& zip, const std::string& partName, std::string_view head, std::string_view tail) const;
 
 private:
-    void BeginCell(uint32_t column, uint32_t style);
     // Hands the rows made so far to the compression.
     void Drain();
-    const std::string& Letters(uint32_t column);
-
     std::FILE* temporary_ = nullptr;
     bool writeFailed_ = false;
     DeflateStream deflate_;
     std::string buffer_;
-    std::string rowNumber_;
-    std::vector<std::string> columnLetters_;
+    SheetRowXml rows_{buffer_};
 };
 
 }  // namespace Xlsx

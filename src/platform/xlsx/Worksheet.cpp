@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <exception>
+#include <future>
 
 #include "platform/Console.h"
 #include "platform/Error.h"
+#include "platform/TaskPool.h"
 #include "platform/xlsx/ColumnLetters.h"
 #include "platform/xlsx/NumberText.h"
 #include "platform/xlsx/ColumnWidth.h"
 #include "platform/xlsx/PivotCacheFeed.h"
+#include "platform/xlsx/SheetRowXml.h"
 #include "platform/xlsx/SheetXmlWriter.h"
 #include "platform/xlsx/Styles.h"
 #include "platform/xlsx/ZipWriter.h"
@@ -29,8 +34,45 @@ size_t Utf16Length(std::string_view text) {
     return units;
 }
 
+// Writes a text or number cell of a completed row: its XML, what the pivot cache (if any) sees,
+// and its column's widest pixels. `value` is the text, or the number's round-trip form.
+void WriteValueCell(SheetRowXml& xml, PivotCacheFeed::Batch* pivot, std::vector<double>& widestPixels, uint32_t row,
+                    uint32_t column, uint32_t style, bool bold, std::string_view value, const double* number) {
+    if (number == nullptr) {
+        xml.TextCell(column, style, value);
+        if (pivot) pivot->Text(row, column, value);
+    } else {
+        xml.NumberCell(column, style, value);
+        if (pivot) pivot->Number(row, column, *number);
+    }
+    // Measured whether or not auto-fit is asked for yet: it may be asked for after the rows.
+    const std::string_view shown = number != nullptr ? value.substr(0, GeneralNumberCharacters) : value;
+    if (widestPixels.size() < column) widestPixels.resize(column, 0.0);
+    widestPixels[column - 1] = std::max(widestPixels[column - 1], ColumnWidth::TextPixels(shown, bold));
+}
 
 }  // namespace
+
+// Rows made by WriteRows on a worker, waiting to be appended to the sheet.
+struct Worksheet::RowChunk {
+    std::string Xml;
+    SheetRowXml Rows{Xml};
+    std::vector<double> WidestPixels;
+    std::unique_ptr<PivotCacheFeed::Batch> Pivot;
+    uint32_t LastRow = 0;  // of the rows with cells (0: none)
+    uint32_t LastColumn = 0;
+    size_t RowsWritten = 0;
+    std::exception_ptr Failure;
+
+    // Empties the chunk for other rows, keeping its buffers.
+    void Clear() {
+        Xml.clear();
+        WidestPixels.clear();
+        Pivot.reset();
+        LastRow = LastColumn = 0;
+        RowsWritten = 0;
+    }
+};
 
 struct Worksheet::PendingCell {
     uint32_t Column = 0;
@@ -82,22 +124,30 @@ Worksheet::PendingCell& Worksheet::CellAt(uint32_t row, uint32_t column) {
     return cell;
 }
 
-void Worksheet::SetText(uint32_t row, uint32_t column, std::string_view text) {
+void Worksheet::RequireTextFits(uint32_t row, uint32_t column, std::string_view text) const {
     if (text.size() > MaxTextLength && Utf16Length(text) > MaxTextLength) {
         throw ArgumentException("The text for cell " + CellReference(row, column) + " of worksheet '" + name_ +
                                 "' has " + std::to_string(Utf16Length(text)) +
                                 " characters; a cell holds at most " + std::to_string(MaxTextLength) + ".");
     }
+}
+
+void Worksheet::RequireFinite(uint32_t row, uint32_t column, double value) const {
+    if (!std::isfinite(value)) {
+        throw ArgumentException("Cell " + CellReference(row, column) + " of worksheet '" + name_ +
+                                "' cannot hold a number that is not finite.");
+    }
+}
+
+void Worksheet::SetText(uint32_t row, uint32_t column, std::string_view text) {
+    RequireTextFits(row, column, text);
     PendingCell& cell = CellAt(row, column);
     cell.Type = PendingCell::Kind::Text;
     cell.Value.assign(text);
 }
 
 void Worksheet::SetNumber(uint32_t row, uint32_t column, double value) {
-    if (!std::isfinite(value)) {
-        throw ArgumentException("Cell " + CellReference(row, column) + " of worksheet '" + name_ +
-                                "' cannot hold a number that is not finite.");
-    }
+    RequireFinite(row, column, value);
     PendingCell& cell = CellAt(row, column);
     cell.Type = PendingCell::Kind::Number;
     cell.Number = value;
@@ -210,7 +260,8 @@ void Worksheet::CompleteRow(uint32_t row) {
     std::sort(pendingCells_.begin(), pendingCells_.begin() + static_cast<ptrdiff_t>(pendingCount_),
               [](const PendingCell& a, const PendingCell& b) { return a.Column < b.Column; });
 
-    xml_->BeginRow(row, hasRowFormat ? styles_.CellStyleIndex(rowFormat) : 0);
+    xml_->Rows().BeginRow(row, hasRowFormat ? styles_.CellStyleIndex(rowFormat) : 0);
+    PivotCacheFeed::Batch* pivot = pivotFeed_ ? &pivotFeed_->Filling() : nullptr;
     for (size_t i = 0; i < pendingCount_; ++i) {
         const PendingCell& cell = pendingCells_[i];
         CellFormat format = rowFormat;
@@ -223,22 +274,11 @@ void Worksheet::CompleteRow(uint32_t row) {
         const uint32_t style = format == CellFormat{} ? 0 : styles_.CellStyleIndex(format);
         lastColumn_ = std::max(lastColumn_, cell.Column);
         if (cell.Type == PendingCell::Kind::Empty) {
-            xml_->EmptyCell(cell.Column, style);
+            xml_->Rows().EmptyCell(cell.Column, style);
             continue;
         }
-        if (cell.Type == PendingCell::Kind::Text) {
-            xml_->TextCell(cell.Column, style, cell.Value);
-            if (pivotFeed_) pivotFeed_->Text(row, cell.Column, cell.Value);
-        } else {
-            xml_->NumberCell(cell.Column, style, cell.Value);
-            if (pivotFeed_) pivotFeed_->Number(row, cell.Column, cell.Number);
-        }
-        // Measured whether or not auto-fit is asked for yet: it may be asked for after the rows.
-        const std::string_view shown = cell.Type == PendingCell::Kind::Number
-            ? std::string_view(cell.Value).substr(0, GeneralNumberCharacters)
-            : std::string_view(cell.Value);
-        if (widestPixels_.size() < cell.Column) widestPixels_.resize(cell.Column, 0.0);
-        widestPixels_[cell.Column - 1] = std::max(widestPixels_[cell.Column - 1], ColumnWidth::TextPixels(shown, format.Bold));
+        WriteValueCell(xml_->Rows(), pivot, widestPixels_, row, cell.Column, style, format.Bold, cell.Value,
+                       cell.Type == PendingCell::Kind::Number ? &cell.Number : nullptr);
     }
     xml_->EndRow();
     if (pivotFeed_) pivotFeed_->RowEnd(row);
@@ -247,6 +287,136 @@ void Worksheet::CompleteRow(uint32_t row) {
     pendingCount_ = 0;
     std::erase_if(rangeFormats_, [&](const RangeFormat& range) { return range.LastRow <= row; });
     Console::Current().Progress().RowDone();
+}
+
+void Worksheet::RowCells::BeginCell(uint32_t column) {
+    sheet_.RequirePosition(row_, column);
+    if (column <= column_) {
+        throw InvalidOperationException("The cells of row " + std::to_string(row_) + " of worksheet '" + sheet_.name_ +
+                                        "' must be given in ascending column order.");
+    }
+    if (column_ == 0) chunk_.Rows.BeginRow(row_, 0);
+    column_ = column;
+    chunk_.LastColumn = std::max(chunk_.LastColumn, column);
+}
+
+void Worksheet::RowCells::Text(uint32_t column, std::string_view text) {
+    sheet_.RequireTextFits(row_, column, text);
+    BeginCell(column);
+    WriteValueCell(chunk_.Rows, chunk_.Pivot.get(), chunk_.WidestPixels, row_, column, 0, false, text, nullptr);
+}
+
+void Worksheet::RowCells::Number(uint32_t column, double value) {
+    sheet_.RequireFinite(row_, column, value);
+    BeginCell(column);
+    const std::string text = NumberText(value);
+    WriteValueCell(chunk_.Rows, chunk_.Pivot.get(), chunk_.WidestPixels, row_, column, 0, false, text, &value);
+}
+
+void Worksheet::MakeChunk(RowChunk& chunk, uint32_t firstRow, size_t firstIndex, size_t rows,
+                          const RowSource& fill) const {
+    try {
+        RowCells cells(*this, chunk);
+        for (size_t i = 0; i < rows; ++i) {
+            cells.row_ = firstRow + static_cast<uint32_t>(i);
+            cells.column_ = 0;
+            fill(firstIndex + i, cells);
+            if (cells.column_ == 0) continue;
+            chunk.Rows.EndRow();
+            if (chunk.Pivot) chunk.Pivot->RowEnd(cells.row_);
+            chunk.LastRow = cells.row_;
+            ++chunk.RowsWritten;
+        }
+    } catch (...) {
+        chunk.Failure = std::current_exception();
+    }
+}
+
+void Worksheet::AddChunk(RowChunk& chunk) {
+    if (chunk.Failure) std::rethrow_exception(chunk.Failure);
+    xml_->AppendRows(chunk.Xml);
+    if (pivotFeed_) pivotFeed_->PassOn(std::move(chunk.Pivot));
+    if (widestPixels_.size() < chunk.WidestPixels.size()) widestPixels_.resize(chunk.WidestPixels.size(), 0.0);
+    for (size_t i = 0; i < chunk.WidestPixels.size(); ++i) {
+        widestPixels_[i] = std::max(widestPixels_[i], chunk.WidestPixels[i]);
+    }
+    if (chunk.LastRow != 0) {
+        lastRow_ = std::max(lastRow_, chunk.LastRow);
+        lastColumn_ = std::max(lastColumn_, chunk.LastColumn);
+        completedRow_ = chunk.LastRow;
+    }
+    ProgressLine& progress = Console::Current().Progress();
+    for (size_t i = 0; i < chunk.RowsWritten; ++i) progress.RowDone();
+}
+
+void Worksheet::WriteRows(uint32_t firstRow, size_t count, const RowSource& fill, const RowChunking& chunking) {
+    RequirePosition(firstRow, 1);
+    if (count > MaxRows - firstRow + 1) {
+        throw ArgumentException("Worksheet '" + name_ + "' cannot hold " + std::to_string(count) + " rows from row " +
+                                std::to_string(firstRow) + " on.");
+    }
+    RequireOpenRow(firstRow);
+    CompleteRowsBefore(firstRow);
+    if (count == 0) return;
+    const uint32_t lastRow = firstRow + static_cast<uint32_t>(count - 1);
+    const auto formattedRow = rowFormats_.lower_bound(firstRow);
+    const bool formatted = (formattedRow != rowFormats_.end() && formattedRow->first <= lastRow) ||
+        std::any_of(rangeFormats_.begin(), rangeFormats_.end(),
+                    [&](const RangeFormat& range) { return range.FirstRow <= lastRow && range.LastRow >= firstRow; });
+    if (formatted) {
+        throw InvalidOperationException("Rows " + std::to_string(firstRow) + " to " + std::to_string(lastRow) +
+                                        " of worksheet '" + name_ + "' are formatted; only plain rows are written in chunks.");
+    }
+
+    TaskPool& pool = chunking.Pool ? *chunking.Pool : TaskPool::Shared();
+    const size_t chunkRows = std::max<size_t>(1, chunking.Rows);
+    const size_t chunkCount = (count + chunkRows - 1) / chunkRows;
+    // Enough chunks under way to keep every helper busy, few enough to bound the memory they hold
+    // and to let the compression and the pivot cache, queued behind them, have their turn soon.
+    const size_t inFlightLimit = pool.Threads() + 1;
+    struct Pending {
+        std::unique_ptr<RowChunk> Chunk;
+        std::future<void> Made;
+    };
+    std::deque<Pending> inFlight;
+    // The chunks under way use `fill` and this sheet: they end before this call does, however it ends.
+    struct AwaitAll {
+        std::deque<Pending>& Chunks;
+        ~AwaitAll() {
+            for (Pending& pending : Chunks) pending.Made.wait();
+        }
+    } awaitAll{inFlight};
+    // Chunks appended are made again with their buffers: fresh large buffers cost page faults.
+    std::vector<std::unique_ptr<RowChunk>> spare;
+
+    size_t posted = 0;
+    for (size_t added = 0; added < chunkCount; ++added) {
+        for (; posted < chunkCount && inFlight.size() < inFlightLimit; ++posted) {
+            std::unique_ptr<RowChunk> chunk;
+            if (spare.empty()) {
+                chunk = std::make_unique<RowChunk>();
+            } else {
+                chunk = std::move(spare.back());
+                spare.pop_back();
+            }
+            if (pivotFeed_) chunk->Pivot = std::make_unique<PivotCacheFeed::Batch>();
+            auto made = std::make_shared<std::promise<void>>();
+            const size_t firstIndex = posted * chunkRows;
+            const size_t rows = std::min(chunkRows, count - firstIndex);
+            pool.Post([this, &fill, made, chunk = chunk.get(), firstIndex, rows,
+                       row = firstRow + static_cast<uint32_t>(firstIndex)] {
+                MakeChunk(*chunk, row, firstIndex, rows, fill);
+                made->set_value();
+            });
+            inFlight.push_back({std::move(chunk), made->get_future()});
+        }
+        inFlight.front().Made.wait();
+        std::unique_ptr<RowChunk> chunk = std::move(inFlight.front().Chunk);
+        inFlight.pop_front();
+        AddChunk(*chunk);
+        chunk->Clear();
+        spare.push_back(std::move(chunk));
+    }
 }
 
 void Worksheet::Finish() {

@@ -5,6 +5,7 @@
 // format must be given before the rows it covers are completed (usually before writing them).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,15 +17,47 @@
 #include "platform/xlsx/PivotTable.h"
 #include "platform/xlsx/SheetDrawing.h"
 
+class TaskPool;
+
 namespace Xlsx {
 
 class PivotCache;
 class PivotCacheFeed;
+class SheetRowXml;
 class SheetXmlWriter;
 class Styles;
 class ZipWriter;
 
 class Worksheet {
+    struct RowChunk;
+
+public:
+    // The cells of one row being made by WriteRows, set in ascending column order; each call raises
+    // what SetText or SetNumber would raise for that cell.
+    class RowCells {
+    public:
+        void Text(uint32_t column, std::string_view text);
+        void Number(uint32_t column, double value);
+
+    private:
+        friend class Worksheet;
+        RowCells(const Worksheet& sheet, RowChunk& chunk) : sheet_(sheet), chunk_(chunk) {}
+        // Starts the row's XML at its first cell (a row without cells is not written).
+        void BeginCell(uint32_t column);
+
+        const Worksheet& sheet_;
+        RowChunk& chunk_;
+        uint32_t row_ = 0;
+        uint32_t column_ = 0;  // the last column set in this row (0: none yet)
+    };
+    // Fills row number `index` (from 0) of the rows WriteRows makes.
+    using RowSource = std::function<void(size_t index, RowCells& cells)>;
+    // How WriteRows cuts its rows: rows per chunk, and the pool (without one, the shared pool).
+    struct RowChunking {
+        size_t Rows = 1024;
+        TaskPool* Pool = nullptr;
+    };
+
 public:
     // The largest row and column numbers a sheet can hold.
     static constexpr uint32_t MaxRows = 1048576;
@@ -46,6 +79,14 @@ public:
     void SetText(uint32_t row, uint32_t column, std::string_view text);
     // Sets the cell to a number. Raises ArgumentException for NaN or infinity, and as SetText.
     void SetNumber(uint32_t row, uint32_t column, double value);
+    // Writes the `count` rows from `firstRow` on, row firstRow + i filled by `fill(i, cells)`: the
+    // same sheet as setting their cells one by one with SetText / SetNumber (XML, pivot cache,
+    // widths, progress), but the rows are made in chunks on the pool, so `fill` runs on several
+    // threads at once and must only read shared data. For plain data rows: no row or range format
+    // may cover them (InvalidOperationException), and no row from `firstRow` on may be written yet.
+    // A failure of a cell or of `fill` is raised here once the chunks under way have stopped.
+    void WriteRows(uint32_t firstRow, size_t count, const RowSource& fill, const RowChunking& chunking);
+    void WriteRows(uint32_t firstRow, size_t count, const RowSource& fill) { WriteRows(firstRow, count, fill, {}); }
 
     // Adds `format` to every cell of the rectangle (cells left empty get it too).
     // Raises InvalidOperationException when a row of the rectangle is already completed.
@@ -106,6 +147,12 @@ private:
     };
 
     PendingCell& CellAt(uint32_t row, uint32_t column);
+    void RequireTextFits(uint32_t row, uint32_t column, std::string_view text) const;
+    void RequireFinite(uint32_t row, uint32_t column, double value) const;
+    // Makes the XML, pivot cells and widths of `rows` rows from `firstRow` (index `firstIndex`).
+    void MakeChunk(RowChunk& chunk, uint32_t firstRow, size_t firstIndex, size_t rows, const RowSource& fill) const;
+    // Appends a made chunk to the sheet, in row order.
+    void AddChunk(RowChunk& chunk);
     // Completes the pending row and every formatted row without cells before `row`.
     void CompleteRowsBefore(uint32_t row);
     void CompleteRow(uint32_t row);

@@ -69,4 +69,22 @@ TEST(TaskPoolTest, WithoutHelpersAPostedTaskRunsAtOnce) {
     EXPECT_TRUE(ran);
 }
 
+TEST(TaskPoolTest, SlicesCoverEveryItemOnceInOrder) {
+    TaskPool pool(3);
+    for (size_t count : {size_t{0}, size_t{5}, size_t{4096}, size_t{100000}, size_t{10000000}}) {
+        const std::vector<size_t> bounds = pool.Slices(count);
+        ASSERT_GE(bounds.size(), 2u) << count;
+        EXPECT_EQ(bounds.front(), 0u) << count;
+        EXPECT_EQ(bounds.back(), count) << count;
+        for (size_t i = 1; i < bounds.size(); ++i) EXPECT_LE(bounds[i - 1], bounds[i]) << count;
+        // A few items make one slice; many make enough to keep the four threads busy.
+        if (count < 8192) {
+            EXPECT_EQ(bounds.size(), 2u) << count;
+        }
+        if (count >= 1000000) {
+            EXPECT_GE(bounds.size() - 1, 8u) << count;
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "RowBuilders.h"
 #include "platform/Culture.h"
 
@@ -16,6 +18,69 @@ std::vector<MergedRow> Join(std::vector<CsvOrderRow> orders, std::vector<Payment
     const std::vector<uint32_t> ids = keys.IdsOf(payments);
     const LinkedPayments linked = LinkPayments(lines, std::move(payments), ids, keys);
     return JoinOrdersWithPayments(lines, linked, keys.Count(), rowsToFollow);
+}
+
+// A year-sized join, merged in slices on the pool, gives every line the row it gets when joined
+// alone, in order-line order.
+TEST(JoinOrdersWithPayments, LargeJoinMatchesEachLineJoinedAlone) {
+    constexpr int LineCount = 40000;
+    std::vector<CsvOrderRow> orders;
+    std::vector<PaymentRow> payments;
+    std::vector<std::vector<PaymentRow>> paymentsOfLine(LineCount);
+    for (int i = 0; i < LineCount; ++i) {
+        const TextRef number = Kept("S" + std::to_string(i));
+        orders.push_back(Order(number, At(2025, 3, 1 + i % 28), "SKU1", "M", "", 1 + i % 3));
+        // Every seventh line unpaid, the others with one to three payments.
+        for (int k = 0; i % 7 != 0 && k <= i % 3; ++k) {
+            PaymentRow payment = Payment(number, At(2025, 4, 1 + (i + k) % 28), Kept("St" + std::to_string(k)),
+                                         Dec(std::to_string(i % 1000 + k).c_str()));
+            paymentsOfLine[i].push_back(payment);
+            payments.push_back(payment);
+        }
+    }
+    const auto rows = Join(orders, payments);
+    size_t next = 0;
+    for (int i = 0; i < LineCount; ++i) {
+        if (paymentsOfLine[i].empty()) continue;
+        const auto alone = Join({orders[i]}, paymentsOfLine[i]);
+        ASSERT_LT(next, rows.size());
+        const MergedRow& row = rows[next++];
+        ASSERT_EQ(row.SubOrderNo, alone[0].SubOrderNo) << i;
+        EXPECT_EQ(row.PaymentDate, alone[0].PaymentDate) << i;
+        EXPECT_EQ(row.XLSX_LiveOrderStatus, alone[0].XLSX_LiveOrderStatus) << i;
+        EXPECT_EQ(row.SecondLastXLSX_LiveOrderStatus, alone[0].SecondLastXLSX_LiveOrderStatus) << i;
+        EXPECT_EQ(row.XLSX_FinalSettlementAmount, alone[0].XLSX_FinalSettlementAmount) << i;
+        EXPECT_EQ(row.XLSX_Quantity, alone[0].XLSX_Quantity) << i;
+    }
+    EXPECT_EQ(next, rows.size());
+}
+
+// Two lines whose sums overflow, far apart: the join fails with the first one's failure, as when
+// the lines are merged one after another.
+TEST(JoinOrdersWithPayments, FailsWithTheFirstOverflowingLine) {
+    const auto failureOf = [](bool quantityFirst) {
+        constexpr int LineCount = 40000;
+        std::vector<CsvOrderRow> orders;
+        std::vector<PaymentRow> payments;
+        for (int i = 0; i < LineCount; ++i) {
+            const TextRef number = Kept("S" + std::to_string(i));
+            orders.push_back(Order(number, At(2025, 3, 1)));
+            payments.push_back(Payment(number, At(2025, 4, 1), "Shipped", Dec("1")));
+        }
+        const int quantityLine = quantityFirst ? 15000 : 35000, amountLine = quantityFirst ? 35000 : 15000;
+        payments[quantityLine].Quantity = INT_MAX;
+        payments.push_back(payments[quantityLine]);
+        payments[amountLine].FinalSettlementAmount = Dec("79228162514264337593543950335");
+        payments.push_back(payments[amountLine]);
+        try {
+            Join(orders, payments);
+        } catch (const OverflowException& error) {
+            return std::string(error.what());
+        }
+        return std::string("no failure");
+    };
+    EXPECT_EQ(failureOf(true), "Arithmetic operation resulted in an overflow.");
+    EXPECT_EQ(failureOf(false), "Value was either too large or too small for a Decimal.");
 }
 
 PriceMap Prices(std::initializer_list<std::pair<const char*, const char*>> entries) {

@@ -42,4 +42,28 @@ TEST(SubOrderKeys, IdsAndTextsSurviveTheTableGrowing) {
     EXPECT_EQ(keys.Count(), numbers.size());
 }
 
+TEST(SubOrderKeys, IdsOfManyRowsAreTheIdsGivenOneByOne) {
+    // Enough rows to be split across threads: repeats near and far, spellings that need a
+    // normalised copy, absent numbers, after a few ids given before.
+    struct Row {
+        TextRef SubOrderNo;
+    };
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 60000; ++i) numbers.push_back((i % 3 ? "s" : " S") + std::to_string(i * 7919 % 25000));
+    std::vector<Row> rows;
+    for (const std::string& number : numbers) rows.push_back({TextRef::Of(number)});
+    rows[100].SubOrderNo = std::nullopt;
+    SubOrderKeys together, oneByOne;
+    for (const char* before : {"s17", "x"}) ASSERT_EQ(together.IdOf(before), oneByOne.IdOf(before));
+    const std::vector<uint32_t> ids = together.IdsOf(rows);
+    ASSERT_EQ(ids.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(ids[i], oneByOne.IdOf(rows[i].SubOrderNo)) << i;
+    ASSERT_EQ(together.Count(), oneByOne.Count());
+    for (uint32_t id = 0; id < together.Count(); ++id) ASSERT_EQ(together.Text(id), oneByOne.Text(id));
+    // The table keeps working for numbers given after.
+    EXPECT_EQ(together.IdOf("S24999"), oneByOne.IdOf("S24999"));
+    const uint32_t added = together.IdOf("new");
+    EXPECT_EQ(added, together.Count() - 1);
+}
+
 }  // namespace
