@@ -12,10 +12,12 @@ set(CMAKE_RC_COMPILER ${VENDARO_MINGW_TRIPLET}-windres)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
 
-# Libraries come from mingw's own folder (zlib, the Windows import libraries) and from the prefixes
-# of the statically cross-built ICU, expat and libzip (build-windows passes them); never from the
-# host. Paths under a root are not re-rooted, so the prefixes themselves are roots.
+# Libraries come from mingw's own folder (zlib, the Windows import libraries) and from the
+# prefixes of the statically cross-built ICU, expat, libzip and GoogleTest (build-windows passes
+# them); never from the host. Paths under a root are not re-rooted, so the prefixes are roots.
 set(VENDARO_WINDOWS_DEPS "" CACHE STRING "Prefixes of the statically cross-built libraries")
+# CMake reads this file again for each compiler check, which must see the same prefixes.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VENDARO_WINDOWS_DEPS)
 set(CMAKE_FIND_ROOT_PATH /usr/${VENDARO_MINGW_TRIPLET} ${VENDARO_WINDOWS_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

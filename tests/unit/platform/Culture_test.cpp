@@ -284,10 +284,12 @@ TEST(CultureDeathTest, CurrentCultureComesFromTheEnvironment) {
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
-                setenv("LC_ALL", c.LcAll, 1);
-                unsetenv("LC_MESSAGES");
-                setenv("LANG", c.Lang, 1);
-                unsetenv("LANGUAGE");
+                // putenv keeps the texts it is given; the child ends before they could go. An empty
+                // variable counts as unset.
+                for (const std::string& setting : {"LC_ALL=" + std::string(c.LcAll), std::string("LC_MESSAGES="),
+                                                   "LANG=" + std::string(c.Lang), std::string("LANGUAGE=")}) {
+                    putenv((new std::string(setting))->data());
+                }
                 std::exit(Culture::Current().Name() == c.Expected ? 0 : 1);
             },
             testing::ExitedWithCode(0), "")
