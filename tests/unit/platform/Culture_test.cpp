@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <thread>
 #include <vector>
 
@@ -284,11 +285,12 @@ TEST(CultureDeathTest, CurrentCultureComesFromTheEnvironment) {
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
-                // putenv keeps the texts it is given; the child ends before they could go. An empty
+                // putenv keeps the texts it is given, so they stay in static storage. An empty
                 // variable counts as unset.
+                static std::list<std::string> settings;
                 for (const std::string& setting : {"LC_ALL=" + std::string(c.LcAll), std::string("LC_MESSAGES="),
                                                    "LANG=" + std::string(c.Lang), std::string("LANGUAGE=")}) {
-                    putenv((new std::string(setting))->data());
+                    putenv(settings.emplace_back(setting).data());
                 }
                 std::exit(Culture::Current().Name() == c.Expected ? 0 : 1);
             },
