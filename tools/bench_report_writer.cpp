@@ -11,7 +11,7 @@
 #include <string>
 
 #include "PeakMemory.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ double Seconds(const std::function<void()>& run) {
 }
 
 void WriteOurs(uint32_t rows, const std::filesystem::path& path, bool withPivotCache) {
-    Xlsx::Workbook book;
-    Xlsx::Worksheet& sheet = book.AddWorksheet("Detailed Data");
+    Xlsx::WorkbookWriter book;
+    Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Detailed Data");
     if (withPivotCache) book.AddPivotCache(sheet);
     sheet.FormatRange(1, 1, 1, Columns, Xlsx::CellFormat().WithBold().WithFill(0xD3D3D3));
     for (int c = 0; c < Columns; ++c) sheet.SetText(1, c + 1, Headers[c]);

@@ -27,7 +27,7 @@
 #include "QuietConsole.h"
 #include "RowMemory.h"
 #include "platform/Culture.h"
-#include "platform/xlsx/WorkbookReader.h"
+#include "platform/xlsx/read/WorkbookReader.h"
 #include "services/FileReaderService.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Error.h"
-#include "platform/xlsx/WorkbookReader.h"
+#include "platform/xlsx/read/WorkbookReader.h"
 
 namespace {
 

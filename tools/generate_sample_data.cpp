@@ -29,7 +29,7 @@
 #include "CommandLine.h"
 #include "sample/SampleSize.h"
 #include "platform/DateTime.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 #include "sample/SampleCatalog.h"
 #include "sample/SampleOrder.h"
 #include "sample/SampleRandom.h"
@@ -242,8 +242,8 @@ private:
     }
 
     void WritePriceList(const fs::path& path) const {
-        Xlsx::Workbook book;
-        Xlsx::Worksheet& sheet = book.AddWorksheet("Sheet1");
+        Xlsx::WorkbookWriter book;
+        Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Sheet1");
         sheet.SetText(1, 1, "SKU");
         sheet.SetText(1, 2, "Age/Size");
         sheet.SetText(1, 3, "Product Price");

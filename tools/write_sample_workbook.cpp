@@ -9,7 +9,7 @@
 #include <string>
 
 #include "models/ProductPriceRow.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 #include "services/ProfitCalculationService.h"
 #include "platform/Disk.h"
 
@@ -18,8 +18,8 @@ namespace {
 const Xlsx::CellFormat Header = Xlsx::CellFormat().WithBold().WithFill(0xD3D3D3);
 
 void WriteCells(const std::string& path) {
-    Xlsx::Workbook book;
-    Xlsx::Worksheet& sheet = book.AddWorksheet("Cells & <More>");
+    Xlsx::WorkbookWriter book;
+    Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Cells & <More>");
     sheet.FormatRange(1, 1, 1, 5, Header);
     sheet.FormatRange(1, 1, 4, 5, Xlsx::CellFormat().WithThinBorder());
     sheet.FormatRow(4, Xlsx::CellFormat().WithBold());
@@ -52,9 +52,9 @@ void WritePivot(const std::string& path, uint32_t rows) {
     static const char* reasons[] = {"", "DELIVERED", "RETURN", "CANCELLED"};
     static const char* headers[] = {"SubOrderNo", "OrderDate", "SKU", "Size", "ReasonForCreditEntry", "Quantity",
                                     "LiveOrderStatus", "Claims", "FinalSettlementAmount", "ProductCost", "Recovery", "Profit"};
-    Xlsx::Workbook book;
+    Xlsx::WorkbookWriter book;
     book.AddWorksheet("Summary").SetText(1, 1, "Summary");
-    Xlsx::Worksheet& detail = book.AddWorksheet("Detailed Data");
+    Xlsx::WorksheetWriter& detail = book.AddWorksheet("Detailed Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(detail);
     detail.FormatRange(1, 1, 1, 12, Header);
     for (uint32_t column = 1; column <= 12; ++column) detail.SetText(1, column, headers[column - 1]);
@@ -79,7 +79,7 @@ void WritePivot(const std::string& path, uint32_t rows) {
     detail.SetColumnWidth(3, 43);
     detail.SetColumnWidth(5, 0);
 
-    Xlsx::Worksheet& first = book.AddWorksheet("Pivot Table");
+    Xlsx::WorksheetWriter& first = book.AddWorksheet("Pivot Table");
     first.SetText(1, 1, "Pivot Table: Count of SubOrderNo by LiveOrderStatus and ReasonForCreditEntry");
     Xlsx::PivotTable& table1 = first.AddPivotTable("PivotTable1", 3, 1, cache);
     table1.AddReportFilter("SKU");
@@ -97,7 +97,7 @@ void WritePivot(const std::string& path, uint32_t rows) {
     double widths1[] = {31, 31, 12, 22, 9};
     for (uint32_t column = 1; column <= 5; ++column) first.SetColumnWidth(column, widths1[column - 1]);
 
-    Xlsx::Worksheet& second = book.AddWorksheet("SKU Pivot Summary");
+    Xlsx::WorksheetWriter& second = book.AddWorksheet("SKU Pivot Summary");
     second.SetText(1, 1, "SKU Pivot Summary");
     Xlsx::PivotTable& table2 = second.AddPivotTable("PivotTable2", 3, 1, cache);
     table2.AddRowField("SKU", options(true));

@@ -11,7 +11,7 @@ namespace {
 
 double AmountOrZero(const OptionalAmount& amount) { return amount ? amount->ToDouble() : 0.0; }
 
-void WriteRow(Xlsx::Worksheet::RowCells& cells, const MergedRow& row) {
+void WriteRow(Xlsx::WorksheetWriter::RowCells& cells, const MergedRow& row) {
     cells.Text(1, TextOrEmpty(row.SubOrderNo));
     cells.Text(2, row.OrderDate ? row.OrderDate->ToIsoDate() : std::string());
     cells.Text(3, ReportSku(row));
@@ -28,8 +28,8 @@ void WriteRow(Xlsx::Worksheet::RowCells& cells, const MergedRow& row) {
 
 }  // namespace
 
-Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::Workbook& book, const std::vector<MergedRow>& rows) {
-    Xlsx::Worksheet& sheet = book.AddWorksheet("Detailed Data");
+Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows) {
+    Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Detailed Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(sheet);
     sheet.AutoFitColumns();
     ReportHeader::FreezeWithFilter(sheet);
@@ -41,7 +41,7 @@ Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::Workbook& book, const std::vector
                                 "Profit"});
     const std::vector<std::size_t> order = DetailRowOrder::Sort(rows);
     // The rows are made in chunks on several threads; each reads only its own report rows.
-    sheet.WriteRows(2, order.size(), [&](std::size_t index, Xlsx::Worksheet::RowCells& cells) {
+    sheet.WriteRows(2, order.size(), [&](std::size_t index, Xlsx::WorksheetWriter::RowCells& cells) {
         WriteRow(cells, rows[order[index]]);
     });
     return cache;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "models/MergedRow.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 
 class DetailedDataSheet {
 public:
     // Adds the sheet with its rows (the list itself is left as it is) and returns the pivot cache
     // over it.
-    static Xlsx::PivotCache& Add(Xlsx::Workbook& book, const std::vector<MergedRow>& rows);
+    static Xlsx::PivotCache& Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows);
 };

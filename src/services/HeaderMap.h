@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/xlsx/SheetRow.h"
+#include "platform/xlsx/read/SheetRow.h"
 #include "services/DataParsingService.h"
 
 class HeaderMap {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/xlsx/WorkbookReader.h"
+#include "platform/xlsx/read/WorkbookReader.h"
 #include "services/HeaderMap.h"
 
 struct HeaderedSheetLayout {

@@ -5,8 +5,8 @@
 #include "services/ReportHeader.h"
 #include "services/ReportRowText.h"
 
-void MissingOrdersSheet::Add(Xlsx::Workbook& book, const std::vector<MissingOrderData>& missingOrders) {
-    Xlsx::Worksheet& sheet = book.AddWorksheet("Missing Orders");
+void MissingOrdersSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MissingOrderData>& missingOrders) {
+    Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Missing Orders");
     sheet.AutoFitColumns();
     ReportHeader::FreezeWithFilter(sheet);
     ReportHeader::Write(sheet, {"Missing Order ID", "Reason For Credit Entry"});

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "models/MissingOrderData.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 
 class MissingOrdersSheet {
 public:
     // Adds the sheet with one row per missing order, in list order.
-    static void Add(Xlsx::Workbook& book, const std::vector<MissingOrderData>& missingOrders);
+    static void Add(Xlsx::WorkbookWriter& book, const std::vector<MissingOrderData>& missingOrders);
 };

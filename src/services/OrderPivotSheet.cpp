@@ -2,8 +2,8 @@
 
 #include "services/ReportPivotLayout.h"
 
-void OrderPivotSheet::Add(Xlsx::Workbook& book, Xlsx::PivotCache& detailCache) {
-    Xlsx::Worksheet& sheet = book.AddWorksheet("Pivot Table");
+void OrderPivotSheet::Add(Xlsx::WorkbookWriter& book, Xlsx::PivotCache& detailCache) {
+    Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Pivot Table");
     sheet.SetText(1, 1, "Pivot Table: Count of SubOrderNo by LiveOrderStatus and ReasonForCreditEntry");
     Xlsx::PivotTable& pivot = sheet.AddPivotTable("PivotTable1", 3, 1, detailCache);
     pivot.AddReportFilter("SKU");

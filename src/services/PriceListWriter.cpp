@@ -3,21 +3,22 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/SheetLimits.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 #include "services/ProfitCalculationService.h"
 
 namespace {
 
 void WritePriceList(const std::string& path, const std::vector<ProductPriceRow>& rows, Disk& disk,
                     const std::function<void()>& beforeReplace) {
-    Xlsx::Workbook workbook;
-    Xlsx::Worksheet& sheet = workbook.AddWorksheet("Sheet1");
+    Xlsx::WorkbookWriter workbook;
+    Xlsx::WorksheetWriter& sheet = workbook.AddWorksheet("Sheet1");
     sheet.SetText(1, 1, "SKU");
     sheet.SetText(1, 2, "Age/Size");
     sheet.SetText(1, 3, "Product Price");
-    if (rows.size() > Xlsx::Worksheet::MaxRows - 1) {
+    if (rows.size() > Xlsx::MaxRows - 1) {
         throw ArgumentException("The price list has " + std::to_string(rows.size()) + " rows; a worksheet holds at most " +
-                                std::to_string(Xlsx::Worksheet::MaxRows - 1) + " below its header.");
+                                std::to_string(Xlsx::MaxRows - 1) + " below its header.");
     }
     uint32_t row = 2;
     for (const ProductPriceRow& price : rows) {

@@ -1,12 +1,12 @@
 #include "services/ReportHeader.h"
 
-void ReportHeader::Write(Xlsx::Worksheet& sheet, std::initializer_list<std::string_view> headers) {
+void ReportHeader::Write(Xlsx::WorksheetWriter& sheet, std::initializer_list<std::string_view> headers) {
     sheet.FormatRange(1, 1, 1, static_cast<uint32_t>(headers.size()), Xlsx::CellFormat().WithBold().WithFill(FillRgb));
     uint32_t column = 1;
     for (std::string_view header : headers) sheet.SetText(1, column++, header);
 }
 
-void ReportHeader::FreezeWithFilter(Xlsx::Worksheet& sheet) {
+void ReportHeader::FreezeWithFilter(Xlsx::WorksheetWriter& sheet) {
     sheet.FreezeRows(1);
     sheet.AddAutoFilter();
 }

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/xlsx/Worksheet.h"
+#include "platform/xlsx/write/WorksheetWriter.h"
 
 class ReportHeader {
 public:
@@ -12,8 +12,8 @@ public:
     static constexpr uint32_t FillRgb = 0xD3D3D3;
 
     // Writes `headers` into row 1 from column A on, bold and filled. Call before any other row.
-    static void Write(Xlsx::Worksheet& sheet, std::initializer_list<std::string_view> headers);
+    static void Write(Xlsx::WorksheetWriter& sheet, std::initializer_list<std::string_view> headers);
     // Freezes the header row and puts an AutoFilter on the table, so that a long table scrolls
     // and filters with its column names in view.
-    static void FreezeWithFilter(Xlsx::Worksheet& sheet);
+    static void FreezeWithFilter(Xlsx::WorksheetWriter& sheet);
 };

@@ -16,7 +16,7 @@ void ReportPivotLayout::AddDataFields(Xlsx::PivotTable& pivot, const std::string
     pivot.SetAutoFormatting(true);
 }
 
-void ReportPivotLayout::SetColumnWidths(Xlsx::Worksheet& sheet, std::initializer_list<double> widths) {
+void ReportPivotLayout::SetColumnWidths(Xlsx::WorksheetWriter& sheet, std::initializer_list<double> widths) {
     uint32_t column = 1;
     for (double width : widths) sheet.SetColumnWidth(column++, width);
 }

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/xlsx/Worksheet.h"
+#include "platform/xlsx/write/WorksheetWriter.h"
 
 class ReportPivotLayout {
 public:
@@ -15,5 +15,5 @@ public:
     // both grand totals and automatic formatting.
     static void AddDataFields(Xlsx::PivotTable& pivot, const std::string& countFormat, const std::string& sumFormat);
     // Sets columns A, B, ... to the given widths.
-    static void SetColumnWidths(Xlsx::Worksheet& sheet, std::initializer_list<double> widths);
+    static void SetColumnWidths(Xlsx::WorksheetWriter& sheet, std::initializer_list<double> widths);
 };

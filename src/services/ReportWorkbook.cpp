@@ -5,7 +5,8 @@
 #include "platform/Console.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/SheetLimits.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 #include "services/DetailedDataSheet.h"
 #include "services/MissingOrdersSheet.h"
 #include "services/OrderPivotSheet.h"
@@ -18,7 +19,7 @@ namespace {
 
 // Checked before anything is written, so an oversized report fails at once and leaves no file.
 void RequireFitsSheet(const char* sheetName, std::size_t linesBelowHeader) {
-    const std::size_t capacity = Xlsx::Worksheet::MaxRows - 1;
+    const std::size_t capacity = Xlsx::MaxRows - 1;
     if (linesBelowHeader <= capacity) return;
     throw ArgumentException("The report's sheet \"" + std::string(sheetName) + "\" would need " +
                             std::to_string(linesBelowHeader) + " rows below its header, but a worksheet holds at most " +
@@ -42,7 +43,7 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
     RequireFitsSheet("Missing Orders", missingOrders.size());
 
     // The workbook's temporary files go with it on every path out of here.
-    Xlsx::Workbook book;
+    Xlsx::WorkbookWriter book;
     ShowSheet("Summary", 0);
     SummarySheet::Add(book, groups, totalSettlement, totalProductCost, totalProfit);
     ShowSheet("Detailed Data", rows.size() + 1);

@@ -2,8 +2,8 @@
 
 #include "services/ReportPivotLayout.h"
 
-void SkuPivotSummarySheet::Add(Xlsx::Workbook& book, Xlsx::PivotCache& detailCache) {
-    Xlsx::Worksheet& sheet = book.AddWorksheet("SKU Pivot Summary");
+void SkuPivotSummarySheet::Add(Xlsx::WorkbookWriter& book, Xlsx::PivotCache& detailCache) {
+    Xlsx::WorksheetWriter& sheet = book.AddWorksheet("SKU Pivot Summary");
     sheet.SetText(1, 1, "SKU Pivot Summary");
     Xlsx::PivotTable& pivot = sheet.AddPivotTable("PivotTable2", 3, 1, detailCache);
     ReportPivotLayout::AddRowField(pivot, "SKU", true);

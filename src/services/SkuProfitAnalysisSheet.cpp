@@ -5,8 +5,8 @@
 #include "services/ReportHeader.h"
 #include "services/SkuProfitAnalysis.h"
 
-void SkuProfitAnalysisSheet::Add(Xlsx::Workbook& book, const std::vector<MergedRow>& rows) {
-    Xlsx::Worksheet& sheet = book.AddWorksheet("SKU Profit Analysis");
+void SkuProfitAnalysisSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows) {
+    Xlsx::WorksheetWriter& sheet = book.AddWorksheet("SKU Profit Analysis");
     sheet.AutoFitColumns();
     ReportHeader::FreezeWithFilter(sheet);
     sheet.SetColumnWidth(1, 43);

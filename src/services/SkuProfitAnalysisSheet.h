@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "models/MergedRow.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 
 class SkuProfitAnalysisSheet {
 public:
     // Adds the sheet with one row per product of SkuProfitAnalysis::Build.
-    static void Add(Xlsx::Workbook& book, const std::vector<MergedRow>& rows);
+    static void Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows);
 };

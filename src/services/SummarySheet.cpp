@@ -4,9 +4,9 @@
 
 #include "services/ReportHeader.h"
 
-void SummarySheet::Add(Xlsx::Workbook& book, const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
+void SummarySheet::Add(Xlsx::WorkbookWriter& book, const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
                        const Decimal& totalProductCost, const Decimal& totalProfit) {
-    Xlsx::Worksheet& sheet = book.AddWorksheet("Summary");
+    Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Summary");
     const uint32_t totalRow = static_cast<uint32_t>(groups.size()) + 2;
     // Rows stream out as they are written, so every format is given first.
     sheet.FormatRange(1, 1, totalRow, 5, Xlsx::CellFormat().WithThinBorder());
@@ -34,7 +34,7 @@ void SummarySheet::Add(Xlsx::Workbook& book, const std::vector<SummaryGroup>& gr
     AddProfitChart(sheet, groups);
 }
 
-void SummarySheet::AddProfitChart(Xlsx::Worksheet& sheet, const std::vector<SummaryGroup>& groups) {
+void SummarySheet::AddProfitChart(Xlsx::WorksheetWriter& sheet, const std::vector<SummaryGroup>& groups) {
     if (groups.empty()) return;  // no group row to draw
     Xlsx::ChartSeries profit{.Sheet = sheet.Name(), .NameRow = 1, .NameColumn = 5, .Name = "Profit",
                              .FirstRow = 2, .LastRow = static_cast<uint32_t>(groups.size()) + 1,

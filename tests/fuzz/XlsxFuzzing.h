@@ -10,7 +10,7 @@
 
 #include "platform/Culture.h"
 #include "platform/Error.h"
-#include "platform/xlsx/WorkbookReader.h"
+#include "platform/xlsx/read/WorkbookReader.h"
 
 inline void ReadWholeWorkbook(const std::filesystem::path& path) {
     Culture::SetCurrent("C");

@@ -19,8 +19,8 @@
 #include "platform/Disk.h"
 #include "platform/Error.h"
 #include "platform/ScriptedConsole.h"
-#include "platform/xlsx/WorkbookReader.h"
-#include "platform/xlsx/ZipWriter.h"
+#include "platform/xlsx/read/WorkbookReader.h"
+#include "platform/xlsx/write/ZipWriter.h"
 #include "services/FileReaderService.h"
 
 namespace {

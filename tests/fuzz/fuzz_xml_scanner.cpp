@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "../unit/platform/xlsx/XmlEventLog.h"
+#include "../unit/platform/xlsx/read/XmlEventLog.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #endif
 
 #include "platform/DateTime.h"
-#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
 
 // One worksheet; rows and columns count from 1.
 class StatementSheet {
@@ -44,7 +44,7 @@ namespace SampleStatement {
 class TextDateBook final : public StatementBook {
     class Sheet final : public StatementSheet {
     public:
-        explicit Sheet(Xlsx::Worksheet& sheet) : sheet_(sheet) {}
+        explicit Sheet(Xlsx::WorksheetWriter& sheet) : sheet_(sheet) {}
         void SetText(uint32_t row, uint32_t column, std::string_view text) override { sheet_.SetText(row, column, text); }
         void SetNumber(uint32_t row, uint32_t column, double value) override { sheet_.SetNumber(row, column, value); }
         void SetDate(uint32_t row, uint32_t column, const DateTime& value) override {
@@ -52,7 +52,7 @@ class TextDateBook final : public StatementBook {
         }
 
     private:
-        Xlsx::Worksheet& sheet_;
+        Xlsx::WorksheetWriter& sheet_;
     };
 
 public:
@@ -64,7 +64,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    Xlsx::Workbook book_;
+    Xlsx::WorkbookWriter book_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
 };
 

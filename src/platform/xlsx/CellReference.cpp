@@ -17,18 +17,18 @@ std::optional<CellReference> CellReference::Parse(std::string_view text) {
             break;
         }
     }
-    if (i == lettersStart || column > MaxColumn) return std::nullopt;
+    if (i == lettersStart || column > Xlsx::MaxColumns) return std::nullopt;
     if (i < text.size() && text[i] == '$') ++i;
     uint32_t row = 0;
     const size_t digitsStart = i;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         row = row * 10 + static_cast<uint32_t>(text[i] - '0');
-        if (row > MaxRow) return std::nullopt;
+        if (row > Xlsx::MaxRows) return std::nullopt;
     }
     if (i == digitsStart || i != text.size() || row == 0) return std::nullopt;
     return CellReference{row, column};
 }
 
 std::string CellReference::ToString() const {
-    return Xlsx::CellReference(Row, Column);
+    return Xlsx::CellReferenceText(Row, Column);
 }

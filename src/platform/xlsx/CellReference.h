@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-struct CellReference {
-    static constexpr uint32_t MaxRow = 1048576;
-    static constexpr uint32_t MaxColumn = 16384;
+#include "platform/xlsx/SheetLimits.h"
 
+struct CellReference {
     uint32_t Row = 0;     // 1-based
     uint32_t Column = 0;  // 1-based: A is 1
 

@@ -15,7 +15,7 @@ std::string ColumnLetters(uint32_t column) {
     return letters;
 }
 
-std::string CellReference(uint32_t row, uint32_t column) {
+std::string CellReferenceText(uint32_t row, uint32_t column) {
     return ColumnLetters(column) + std::to_string(row);
 }
 

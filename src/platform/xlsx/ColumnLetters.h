@@ -8,6 +8,6 @@ namespace Xlsx {
 // The letters of column `column` (1 = "A", 27 = "AA", 16384 = "XFD").
 std::string ColumnLetters(uint32_t column);
 // "A1"-style reference of a cell.
-std::string CellReference(uint32_t row, uint32_t column);
+std::string CellReferenceText(uint32_t row, uint32_t column);
 
 }  // namespace Xlsx

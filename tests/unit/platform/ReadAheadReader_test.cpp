@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Error.h"
-#include "xlsx/XmlEventLog.h"
+#include "xlsx/read/XmlEventLog.h"
 
 namespace {
 

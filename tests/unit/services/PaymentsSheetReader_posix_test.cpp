@@ -13,7 +13,7 @@
 #include "platform/Disk.h"
 #include "platform/Error.h"
 #include "platform/xlsx/TestWorkbook.h"
-#include "platform/xlsx/ZipWriter.h"
+#include "platform/xlsx/write/ZipWriter.h"
 #include "services/CapturingConsole.h"
 #include "services/FileReaderService.h"
 #include "services/PaymentsSheetHeaders.h"

@@ -5,7 +5,7 @@
 #include "platform/Error.h"
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/xlsx/TestWorkbook.h"
-#include "platform/xlsx/WrittenPackage.h"
+#include "platform/xlsx/write/WrittenPackage.h"
 #include "services/CapturingConsole.h"
 #include "services/FileReaderService.h"
 #include "services/ProfitCalculationService.h"

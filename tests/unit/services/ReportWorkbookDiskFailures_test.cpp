@@ -13,7 +13,7 @@
 #include "TestFiles.h"
 #include "platform/FaultyDisk.h"
 #include "platform/xlsx/TemporaryFolder.h"
-#include "platform/xlsx/WorkbookReader.h"
+#include "platform/xlsx/read/WorkbookReader.h"
 #include "services/OutputService.h"
 #include "RowBuilders.h"
 

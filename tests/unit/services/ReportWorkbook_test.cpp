@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/xlsx/WorkbookReader.h"
+#include "platform/xlsx/read/WorkbookReader.h"
 #include "services/CapturingConsole.h"
 #include "services/OutputService.h"
 #include "platform/Disk.h"

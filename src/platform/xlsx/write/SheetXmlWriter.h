@@ -1,0 +1,48 @@
+#pragma once
+// The <sheetData> rows of one worksheet, turned into XML cell by cell and compressed into an
+// anonymous temporary file as they come, so a sheet of any size costs a few buffers of memory.
+// At save time the compressed rows are copied into the package between the sheet's head (which
+// holds the column widths, known only at the end) and its tail.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/xlsx/write/DeflateStream.h"
+#include "platform/xlsx/write/SheetRowXml.h"
+
+namespace Xlsx {
+
+class ZipWriter;
+
+class SheetXmlWriter {
+public:
+    // Raises IOException when no temporary file can be made.
+    SheetXmlWriter();
+    ~SheetXmlWriter();
+    SheetXmlWriter(const SheetXmlWriter&) = delete;
+    SheetXmlWriter& operator=(const SheetXmlWriter&) = delete;
+
+    // Where a row and its cells are written; end each row with EndRow.
+    SheetRowXml& Rows() { return rows_; }
+    void EndRow();
+    // Appends rows made elsewhere (complete <row> elements, after those written so far).
+    void AppendRows(std::string_view xml);
+    // No more rows; raises IOException when the temporary file could not be written.
+    void Finish();
+
+    // Writes the entry `partName`: `head`, the rows, then `tail`. Requires Finish.
+    void WritePart(ZipWriter& zip, const std::string& partName, std::string_view head, std::string_view tail) const;
+
+private:
+    // Hands the rows made so far to the compression.
+    void Drain();
+    std::FILE* temporary_ = nullptr;
+    bool writeFailed_ = false;
+    DeflateStream deflate_;
+    std::string buffer_;
+    SheetRowXml rows_{buffer_};
+};
+
+}  // namespace Xlsx

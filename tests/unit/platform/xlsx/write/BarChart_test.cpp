@@ -1,0 +1,93 @@
+#include "platform/xlsx/write/BarChart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Error.h"
+#include "platform/xlsx/TemporaryFolder.h"
+#include "platform/xlsx/write/WorkbookWriter.h"
+#include "platform/xlsx/write/WrittenPackage.h"
+
+namespace {
+
+using Xlsx::BarChart;
+using Xlsx::ChartSeries;
+
+ChartSeries ProfitSeries() {
+    return {.Sheet = "Summary", .NameRow = 1, .NameColumn = 5, .Name = "Profit", .FirstRow = 2, .LastRow = 4,
+            .CategoryColumn = 1, .ValueColumn = 5, .Categories = {"Delivered", "", "R&D <x>"},
+            .Values = {362.6, 0.1, -55.5}};
+}
+
+TEST(BarChart, RefusesSeriesWhoseCachedCellsDoNotMatchItsRows) {
+    ChartSeries reversed = ProfitSeries();
+    reversed.LastRow = 1;
+    ChartSeries shortValues = ProfitSeries();
+    shortValues.Values.pop_back();
+    ChartSeries notFinite = ProfitSeries();
+    notFinite.Values[0] = NAN;
+    for (const ChartSeries& series : {reversed, shortValues, notFinite}) {
+        EXPECT_THROW(BarChart("Profit by status", series), ArgumentException);
+    }
+}
+
+TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
+    TemporaryFolder folder;
+    Xlsx::WorkbookWriter book;
+    Xlsx::WorksheetWriter& summary = book.AddWorksheet("Summary");
+    summary.SetText(1, 1, "Status");
+    Xlsx::WorksheetWriter& data = book.AddWorksheet("Data");
+    Xlsx::PivotCache& cache = book.AddPivotCache(data);
+    data.SetText(1, 1, "Status");
+    data.SetText(2, 1, "Delivered");
+    // The pivot table takes the sheet's first relationship, the drawing the next.
+    summary.AddPivotTable("PivotTable1", 10, 1, cache).AddRowField("Status", {});
+    summary.AddBarChart(BarChart("Profit by status", ProfitSeries()), {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
+    EXPECT_THROW(summary.AddBarChart(BarChart("Empty", ProfitSeries()), {.FromRow = 2, .FromColumn = 2, .ToRow = 2, .ToColumn = 3}),
+                 ArgumentException);
+    book.Save(folder / "out.xlsx");
+
+    const WrittenPackage package(folder / "out.xlsx");
+    const std::string types = package.Part("[Content_Types].xml");
+    EXPECT_NE(types.find("<Override PartName=\"/xl/drawings/drawing1.xml\" "
+                         "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>"),
+              std::string::npos);
+    EXPECT_NE(types.find("<Override PartName=\"/xl/charts/chart1.xml\" "
+                         "ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>"),
+              std::string::npos);
+    const std::string sheetRels = package.Part("xl/worksheets/_rels/sheet1.xml.rels");
+    EXPECT_NE(sheetRels.find("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotTable\""),
+              std::string::npos);
+    EXPECT_NE(sheetRels.find("Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing\" "
+                             "Target=\"../drawings/drawing1.xml\""),
+              std::string::npos);
+    const std::string sheet = package.Part("xl/worksheets/sheet1.xml");
+    // The drawing comes after the page margins, as the schema orders them.
+    EXPECT_NE(sheet.find("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+                         "footer=\"0.3\"/><drawing r:id=\"rId2\"/></worksheet>"),
+              std::string::npos);
+    EXPECT_NE(package.Part("xl/drawings/_rels/drawing1.xml.rels")
+                  .find("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart\" "
+                        "Target=\"../charts/chart1.xml\""),
+              std::string::npos);
+    const std::string drawing = package.Part("xl/drawings/drawing1.xml");
+    EXPECT_NE(drawing.find("<xdr:from><xdr:col>6</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>0</xdr:row>"), std::string::npos);
+    EXPECT_NE(drawing.find("<xdr:to><xdr:col>14</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>19</xdr:row>"), std::string::npos);
+    EXPECT_NE(drawing.find("r:id=\"rId1\""), std::string::npos);
+
+    const std::string chart = package.Part("xl/charts/chart1.xml");
+    EXPECT_NE(chart.find("<c:barDir val=\"bar\"/><c:grouping val=\"clustered\"/>"), std::string::npos);
+    EXPECT_NE(chart.find("<a:t>Profit by status</a:t>"), std::string::npos);
+    EXPECT_NE(chart.find("<c:f>Summary!$E$1</c:f>"), std::string::npos);
+    // Categories: an empty cell has no cached point; texts are escaped.
+    EXPECT_NE(chart.find("<c:f>Summary!$A$2:$A$4</c:f><c:strCache><c:ptCount val=\"3\"/>"
+                         "<c:pt idx=\"0\"><c:v>Delivered</c:v></c:pt><c:pt idx=\"2\"><c:v>R&amp;D &lt;x&gt;</c:v></c:pt>"),
+              std::string::npos);
+    EXPECT_NE(chart.find("<c:f>Summary!$E$2:$E$4</c:f><c:numCache><c:formatCode>General</c:formatCode>"
+                         "<c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>362.6</c:v></c:pt><c:pt idx=\"1\"><c:v>0.1</c:v>"
+                         "</c:pt><c:pt idx=\"2\"><c:v>-55.5</c:v></c:pt>"),
+              std::string::npos);
+}
+
+}  // namespace
