@@ -67,7 +67,7 @@ void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, cons
         // Never a path from the archive: only the bare name, directly in the folder. (A name ending
         // in ".xlsx" is never empty, "." or "..".)
         std::string name = BareFileName(entry.Name);
-        std::filesystem::path target = folder / name;
+        std::filesystem::path target = folder / FileSystem::PathFromUtf8(name);
         const std::optional<Disk::Status> existing = disk.Stat(target);
         if (existing && !existing->IsRegularFile) throw IOException("'" + target.string() + "' is not a file");
         if (existing && existing->Size == entry.UncompressedSize) {
@@ -136,8 +136,9 @@ std::string Program::ExtractInputFiles(Disk& disk, bool extractZips) {
     throw InvalidOperationException("No match found between order and payment files.");
 }
 
-void Program::ExtractZipFiles(Disk& disk, const std::string& paymentsFolder) {
+void Program::ExtractZipFiles(Disk& disk, const std::string& paymentsFolderText) {
     Console& console = Console::Current();
+    const std::filesystem::path paymentsFolder = FileSystem::PathFromUtf8(paymentsFolderText);
     if (!FileSystem::DirectoryExists(paymentsFolder)) return;
     for (const FileSystem::FileEntry& archive : disk.ListFiles(paymentsFolder, ".zip")) {
         console.WriteLine("Found ZIP file: " + archive.Name);

@@ -70,7 +70,11 @@ DateTime DateTime::Now() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now.tv_sec);
+#else
     localtime_r(&now.tv_sec, &local);
+#endif
     return *FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                       std::min(local.tm_sec, 59), static_cast<int>(now.tv_nsec / 1000000));
 }

@@ -10,6 +10,8 @@
 
 namespace fs = std::filesystem;
 
+// The operating system's calls for Linux; DiskWindows.cpp has Windows' own.
+#ifndef _WIN32
 namespace {
 
 [[noreturn]] void Fail(const std::string& action, const fs::path& path, int error) {
@@ -36,6 +38,7 @@ mode_t PermissionsFor(const fs::path& target) {
 }
 
 }  // namespace
+#endif
 
 Disk::File::~File() {
     if (descriptor_ >= 0) ::close(descriptor_);
@@ -53,6 +56,7 @@ bool RealDisk::CreateDirectories(const fs::path& folder) {
     return FileSystem::CreateDirectories(folder);
 }
 
+#ifndef _WIN32
 std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -65,11 +69,13 @@ std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
 void RealDisk::DeleteFile(const fs::path& file) {
     if (::unlink(file.c_str()) != 0) Fail("Could not delete", file, errno);
 }
+#endif
 
 uint64_t RealDisk::FreeSpace(const fs::path& folder) {
     return FileSystem::FreeSpace(folder);
 }
 
+#ifndef _WIN32
 std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* status) {
     File input(::open(file.c_str(), O_RDONLY | O_CLOEXEC), file);
     if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);
@@ -142,6 +148,7 @@ void RealDisk::Rename(const fs::path& from, const fs::path& to) {
 void RealDisk::Remove(const fs::path& file) noexcept {
     ::unlink(file.c_str());
 }
+#endif
 
 fs::path ResolveLinks(const fs::path& path) {
     fs::path resolved = path;
@@ -179,11 +186,14 @@ void WriteAtomically(Disk& disk, const fs::path& target, const std::function<voi
         if (!temporary.empty()) disk.Remove(temporary);
         throw;
     }
-    // Make the rename itself durable; the new file is in place either way.
+#ifndef _WIN32
+    // Make the rename itself durable; the new file is in place either way. (On Windows the rename
+    // writes through before it returns.)
     const int folder = ::open(destination.parent_path().empty() ? "." : destination.parent_path().c_str(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
+#endif
 }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/statvfs.h>
-#include <unistd.h>
+#endif
 
 #include "platform/Error.h"
+#include "platform/PathCalls.h"
+#include "platform/WindowsApi.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/Text.h"
 
@@ -83,13 +84,26 @@ bool IsSideFile(std::string_view name) {
 
 fs::path BaseDirectory() {
     if (!BaseDirectoryOverride().empty()) return BaseDirectoryOverride();
+#ifdef _WIN32
+    std::wstring executable(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
+        if (length == 0) Fail("Cannot find the program's folder from", "GetModuleFileNameW", ErrnoFromWindowsError(GetLastError()));
+        // A name that filled the buffer may have been cut short.
+        if (length < executable.size()) return fs::path(executable.substr(0, length)).parent_path();
+        executable.resize(executable.size() * 2);
+    }
+#else
     std::error_code error;
     fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (error) Fail("Cannot find the program's folder from", "/proc/self/exe", error);
     return executable.parent_path();
+#endif
 }
 
 void SetBaseDirectory(const fs::path& folder) { BaseDirectoryOverride() = folder; }
+
+fs::path PathFromUtf8(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 std::vector<FileEntry> ListFiles(const fs::path& folder, std::string_view extension) {
     std::vector<FileEntry> files;
@@ -124,9 +138,17 @@ bool CreateDirectories(const fs::path& folder) {
 }
 
 uint64_t FreeSpace(const fs::path& folder) {
+#ifdef _WIN32
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) {
+        Fail("Cannot find the free space of", folder, ErrnoFromWindowsError(GetLastError()));
+    }
+    return available.QuadPart;
+#else
     struct statvfs status {};
     if (::statvfs(folder.c_str(), &status) != 0) Fail("Cannot find the free space of", folder, errno);
     return static_cast<uint64_t>(status.f_bavail) * status.f_frsize;
+#endif
 }
 
 bool DirectoryExists(const fs::path& folder) {
@@ -135,8 +157,8 @@ bool DirectoryExists(const fs::path& folder) {
 }
 
 std::optional<uint64_t> FileSize(const fs::path& file) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
+    PathCalls::FileStatus status {};
+    if (PathCalls::Stat(file, &status) != 0) {
         if (errno == ENOENT) return std::nullopt;
         Fail("Cannot examine", file, errno);
     }
@@ -145,11 +167,11 @@ std::optional<uint64_t> FileSize(const fs::path& file) {
 }
 
 void DeleteFile(const fs::path& file) {
-    if (::unlink(file.c_str()) != 0) Fail("Cannot delete", file, errno);
+    if (PathCalls::Unlink(file) != 0) Fail("Cannot delete", file, errno);
 }
 
 void AppendText(const fs::path& file, std::string_view text) {
-    Descriptor log(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    Descriptor log(PathCalls::Open(file, O_WRONLY | O_APPEND | O_CREAT));
     if (log.Get() < 0) Fail("Cannot open", file, errno);
     WriteAll(log.Get(), text, file);
     if (!log.Close()) Fail("Cannot write to", file, errno);

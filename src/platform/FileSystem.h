@@ -12,6 +12,10 @@
 
 namespace FileSystem {
 
+// The path that a UTF-8 text names. File names travel through the services as UTF-8 text; a plain
+// std::string would be read in the ANSI code page on Windows.
+std::filesystem::path PathFromUtf8(std::string_view text);
+
 // The folder that holds the executable (or the one set by SetBaseDirectory).
 std::filesystem::path BaseDirectory();
 // Points BaseDirectory at another folder, for tests and tools; an empty path goes back to the

@@ -1,11 +1,13 @@
 #include "platform/Memory.h"
 
 #include <malloc.h>
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 
 #include <cstdint>
 
-void Memory::MapBlocksFrom(size_t bytes) {
+void Memory::MapBlocksFrom([[maybe_unused]] size_t bytes) {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes));
 #endif
@@ -17,7 +19,7 @@ void Memory::ReturnFreedToSystem() {
 #endif
 }
 
-void Memory::PreferHugePages(void* data, size_t bytes) {
+void Memory::PreferHugePages([[maybe_unused]] void* data, [[maybe_unused]] size_t bytes) {
 #if defined(MADV_HUGEPAGE)
     constexpr uintptr_t HugePage = uintptr_t{2} << 20;
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);

@@ -4,9 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+
+#ifdef _WIN32
+#include "platform/WindowsApi.h"
+#else
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
@@ -18,6 +23,49 @@ size_t ReadStandardInput(char* buffer, size_t size) {
     }
 }
 
+#ifdef _WIN32
+// Key mode for one key read: the console without line input and echo. The saved mode lives in
+// static storage so that the Ctrl+C handler can restore it before the program is ended.
+HANDLE consoleInput = INVALID_HANDLE_VALUE;
+DWORD savedMode = 0;
+volatile LONG rawModeActive = 0;
+
+BOOL WINAPI OnControlEvent(DWORD) {
+    if (InterlockedExchange(&rawModeActive, 0) != 0) SetConsoleMode(consoleInput, savedMode);
+    return FALSE;  // the default handler ends the program
+}
+
+void LeaveKeyMode() {
+    if (InterlockedExchange(&rawModeActive, 0) != 0) SetConsoleMode(consoleInput, savedMode);
+    SetConsoleCtrlHandler(OnControlEvent, FALSE);
+}
+
+bool EnterKeyMode() {
+    consoleInput = GetStdHandle(STD_INPUT_HANDLE);
+    if (!GetConsoleMode(consoleInput, &savedMode)) return false;
+    SetConsoleCtrlHandler(OnControlEvent, TRUE);
+    InterlockedExchange(&rawModeActive, 1);
+    if (SetConsoleMode(consoleInput, savedMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT))) return true;
+    LeaveKeyMode();
+    return false;
+}
+
+size_t TerminalColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    return static_cast<size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+// The console reads and writes UTF-8 and understands the escape sequences that clear the screen
+// and redraw the status line.
+void PrepareConsole() {
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(output, &mode)) SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+#else
 // Raw mode for one key read. The saved settings live in static storage so that a signal handler
 // can restore the terminal before the signal takes its default effect.
 termios savedSettings;
@@ -59,29 +107,45 @@ void OnSignal(int signal) {
     errno = savedErrno;
 }
 
+void LeaveKeyMode() {
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+    rawModeActive = 0;
+    for (size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &previousActions[i], nullptr);
+}
+
+bool EnterKeyMode() {
+    if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;
+    for (size_t i = 0; i < std::size(HandledSignals); ++i) SetAction(HandledSignals[i], OnSignal, &previousActions[i]);
+    termios raw = RawSettings();
+    rawModeActive = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) return true;
+    LeaveKeyMode();
+    return false;
+}
+
+size_t TerminalColumns() {
+    winsize size{};
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? static_cast<size_t>(size.ws_col) : size_t{0};
+}
+
+void PrepareConsole() {
+    // A reader that went away must not end the program with a signal (the exit status is always 0).
+    std::signal(SIGPIPE, SIG_IGN);
+}
+#endif
+
+// Raw mode for one key read, left on every way out of the read.
 class RawModeScope {
 public:
-    RawModeScope() {
-        if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
-        for (size_t i = 0; i < std::size(HandledSignals); ++i) SetAction(HandledSignals[i], OnSignal, &previousActions[i]);
-        termios raw = RawSettings();
-        rawModeActive = 1;
-        active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-        if (!active_) Restore();
-    }
+    RawModeScope() : active_(EnterKeyMode()) {}
     ~RawModeScope() {
-        if (active_) Restore();
+        if (active_) LeaveKeyMode();
     }
     RawModeScope(const RawModeScope&) = delete;
     RawModeScope& operator=(const RawModeScope&) = delete;
 
 private:
-    static void Restore() {
-        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
-        rawModeActive = 0;
-        for (size_t i = 0; i < std::size(HandledSignals); ++i) sigaction(HandledSignals[i], &previousActions[i], nullptr);
-    }
-    bool active_ = false;
+    bool active_;
 };
 
 // The status line goes straight to the terminal, past the stream's line buffering.
@@ -90,10 +154,7 @@ TerminalProgressLine::Terminal StandardOutputTerminal() {
                 std::fwrite(bytes.data(), 1, bytes.size(), stdout);
                 std::fflush(stdout);
             },
-            [] {
-                winsize size{};
-                return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? static_cast<size_t>(size.ws_col) : size_t{0};
-            },
+            TerminalColumns,
             [] { return TerminalProgressLine::Clock::now(); }};
 }
 
@@ -108,8 +169,7 @@ StdConsole::StdConsole()
     : input_(ReadStandardInput),
       inputIsTerminal_(isatty(STDIN_FILENO) == 1),
       outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {
-    // A reader that went away must not end the program with a signal (the exit status is always 0).
-    std::signal(SIGPIPE, SIG_IGN);
+    PrepareConsole();
     if (outputIsTerminal_) terminalProgress_ = std::make_unique<TerminalProgressLine>(StandardOutputTerminal());
 }
 

@@ -4,9 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/PathCalls.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -54,10 +53,10 @@ std::vector<std::string> RemoveStale(const fs::path& folder, std::chrono::second
         const fs::path path = it->path();
         if (!IsTemporaryName(path.filename().string())) continue;
         // lstat: a link or folder of that name was not made by the writer and is left alone.
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        PathCalls::FileStatus status {};
+        if (PathCalls::LinkStat(path, &status) != 0 || !S_ISREG(status.st_mode)) continue;
         if (now - status.st_mtime <= minimumAge.count()) continue;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        if (PathCalls::Unlink(path) != 0 && errno != ENOENT) {
             failures.push_back("Cannot delete '" + path.string() + "': " + std::strerror(errno));
         }
     }

@@ -48,7 +48,7 @@ void ProfitCalculationService::ProcessAdsCostData(const std::string& paymentsFol
     Console& console = Console::Current();
     adsTotal_ = Decimal();
     std::vector<AdsCostRow> rows;
-    const std::vector<FileSystem::FileEntry> files = disk_.ListFiles(paymentsFolder, ".xlsx");
+    const std::vector<FileSystem::FileEntry> files = disk_.ListFiles(FileSystem::PathFromUtf8(paymentsFolder), ".xlsx");
     ProgressLine& progress = console.Progress();
     progress.BeginFiles("Reading ads cost sheets", files);
     for (const FileSystem::FileEntry& file : files) {

@@ -2,6 +2,7 @@
 // taken from each charge's deduction period.
 #include "platform/Console.h"
 #include "platform/Culture.h"
+#include "platform/FileSystem.h"
 #include "platform/Regex.h"
 #include "platform/Text.h"
 #include "services/FileReaderService.h"
@@ -64,7 +65,7 @@ std::optional<DateTime> DeductionDate(const std::optional<std::string>& duration
 
 std::vector<AdsCostRow> FileReaderService::ReadAdsCostSheet(const std::string& path) const {
     std::vector<AdsCostRow> rows;
-    const WorkbookReader workbook(path);
+    const WorkbookReader workbook(FileSystem::PathFromUtf8(path));
     const std::optional<size_t> sheet = workbook.FindWorksheet("Ads Cost");
     if (!sheet) return rows;
 

@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/CsvReader.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/FreshList.h"
 #include "platform/Text.h"
 #include "services/FileReaderService.h"
@@ -53,7 +54,7 @@ std::optional<std::string> FileReaderService::TryGetField(const std::vector<std:
 }
 
 std::vector<CsvOrderRow> FileReaderService::ReadOrdersCsv(const std::string& path, TextStore& texts) const {
-    CsvReader csv{std::filesystem::path(path)};
+    CsvReader csv{FileSystem::PathFromUtf8(path)};
     if (!csv.Read()) throw InvalidDataException("No header record was found.");
 
     std::vector<std::string> headers;

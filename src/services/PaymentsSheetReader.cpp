@@ -1,5 +1,6 @@
 // FileReaderService::ReadOrderPaymentsXlsx: the "Order Payments" sheet of a payment statement.
 #include "platform/Console.h"
+#include "platform/FileSystem.h"
 #include "platform/FreshList.h"
 #include "services/FileReaderService.h"
 #include "services/HeaderedSheetReader.h"
@@ -51,7 +52,7 @@ struct PaymentColumns {
 
 std::vector<PaymentRow> FileReaderService::ReadOrderPaymentsXlsx(const std::string& path, TextStore& texts) const {
     std::vector<PaymentRow> rows;
-    const WorkbookReader workbook(path);
+    const WorkbookReader workbook(FileSystem::PathFromUtf8(path));
     std::optional<size_t> sheet = workbook.FindWorksheet("Order Payments");
     if (!sheet) sheet = workbook.FirstWorksheet();
     if (!sheet) return rows;

@@ -1,5 +1,6 @@
 // FileReaderService::ReadProductPriceXlsx: the seller's price list (first worksheet).
 #include "platform/Console.h"
+#include "platform/FileSystem.h"
 #include "services/FileReaderService.h"
 #include "services/HeaderedSheetReader.h"
 
@@ -16,7 +17,7 @@ constexpr HeaderedSheetLayout PriceListLayout{false, 2, "Warning: could not pars
 
 std::vector<ProductPriceRow> FileReaderService::ReadProductPriceXlsx(const std::string& path) const {
     std::vector<ProductPriceRow> rows;
-    const WorkbookReader workbook(path);
+    const WorkbookReader workbook(FileSystem::PathFromUtf8(path));
     const std::optional<size_t> sheet = workbook.FirstWorksheet();
     if (!sheet) return rows;
 

@@ -2,6 +2,7 @@
 // text cells (a SKU such as 12345 stays text), prices as numbers.
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/xlsx/SheetLimits.h"
 #include "platform/xlsx/write/WorkbookWriter.h"
 #include "services/ProfitCalculationService.h"
@@ -26,7 +27,7 @@ void WritePriceList(const std::string& path, const std::vector<ProductPriceRow>&
         sheet.SetNumber(row, 3, price.Price.ToDouble());
         ++row;
     }
-    workbook.Save(path, disk, beforeReplace);
+    workbook.Save(FileSystem::PathFromUtf8(path), disk, beforeReplace);
 }
 
 }  // namespace

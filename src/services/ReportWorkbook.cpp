@@ -4,6 +4,7 @@
 
 #include "platform/Console.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/xlsx/SheetLimits.h"
 #include "platform/xlsx/write/WorkbookWriter.h"
 #include "services/DetailedDataSheet.h"
@@ -56,5 +57,5 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
     ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
     Console::Current().Progress().Begin("Writing the report, saving");
-    book.Save(path, disk_);
+    book.Save(FileSystem::PathFromUtf8(path), disk_);
 }

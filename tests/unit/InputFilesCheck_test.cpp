@@ -80,7 +80,7 @@ TEST_F(InputFilesCheckTest, FirstCommonSellerNumberInPaymentsListingOrder) {
 TEST_F(InputFilesCheckTest, MissingOrdersFailBeforeArchivesAreTouched) {
     TestFiles::Write(base_ / "Input/Payment Files/111_a.zip", "not looked at");
     EXPECT_EQ(Outcome(), "No order files found in Input/Order Files directory.");
-    EXPECT_EQ(console_.Output(), "Created directory: " + (base_ / "Input/Order Files").string() + "\n");
+    EXPECT_EQ(console_.Output(), "Created directory: " + (base_ / "Input" / "Order Files").string() + "\n");
     EXPECT_TRUE(fs::exists(base_ / "Input/Payment Files/111_a.zip"));
 
     AddFiles("Order Files", {"Orders_111.csv"});

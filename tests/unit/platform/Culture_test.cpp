@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <thread>
 #include <vector>
 
@@ -284,10 +285,13 @@ TEST(CultureDeathTest, CurrentCultureComesFromTheEnvironment) {
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
-                setenv("LC_ALL", c.LcAll, 1);
-                unsetenv("LC_MESSAGES");
-                setenv("LANG", c.Lang, 1);
-                unsetenv("LANGUAGE");
+                // putenv keeps the texts it is given, so they stay in static storage. An empty
+                // variable counts as unset.
+                static std::list<std::string> settings;
+                for (const std::string& setting : {"LC_ALL=" + std::string(c.LcAll), std::string("LC_MESSAGES="),
+                                                   "LANG=" + std::string(c.Lang), std::string("LANGUAGE=")}) {
+                    putenv(settings.emplace_back(setting).data());
+                }
                 std::exit(Culture::Current().Name() == c.Expected ? 0 : 1);
             },
             testing::ExitedWithCode(0), "")

@@ -48,7 +48,8 @@ TEST(TemporaryFilesTest, RemoveStaleTakesOnlyOldTemporaryFiles) {
         Age(TestFiles::Write(folder / name, "x"), hour);
     }
     fs::create_directory(folder / ".dir.xlsx.DDDDDD");
-    fs::create_symlink(folder / "111_x.xlsx", folder / ".link.xlsx.EEEEEE");
+    std::error_code noLinks;  // the C++ library makes no symbolic links on Windows
+    fs::create_symlink(folder / "111_x.xlsx", folder / ".link.xlsx.EEEEEE", noLinks);
     TestFiles::Write(folder / "sub" / ".r.xlsx.FFFFFF", "x");
     Age(folder / "sub" / ".r.xlsx.FFFFFF", hour);
 
@@ -56,9 +57,10 @@ TEST(TemporaryFilesTest, RemoveStaleTakesOnlyOldTemporaryFiles) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder.Path())) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".cache.sqlite", ".dir.xlsx.DDDDDD", ".link.xlsx.EEEEEE", ".profile",
-                                              ".r.xlsx.AAAAA", ".young.xlsx.CCCCCC", "111_x.xlsx", "r.xlsx.AAAAAA",
-                                              "sub"}));
+    std::vector<std::string> kept{".cache.sqlite", ".dir.xlsx.DDDDDD", ".link.xlsx.EEEEEE", ".profile",
+                                  ".r.xlsx.AAAAA", ".young.xlsx.CCCCCC", "111_x.xlsx", "r.xlsx.AAAAAA", "sub"};
+    if (noLinks) std::erase(kept, ".link.xlsx.EEEEEE");
+    EXPECT_EQ(left, kept);
     EXPECT_TRUE(fs::exists(folder / "sub" / ".r.xlsx.FFFFFF"));
     EXPECT_TRUE(fs::exists(folder / "111_x.xlsx")) << "a link's target is never touched";
 

@@ -46,6 +46,17 @@ TEST_F(PriceListReaderTest, FindsColumnsByHeaderInAnyOrderOnTheFirstSheet) {
     EXPECT_TRUE(rows[3].Price.IsZero());
 }
 
+// File names travel through the services as UTF-8 text, letters beyond ASCII included.
+TEST_F(PriceListReaderTest, ReadsAListWhoseNameIsNotAscii) {
+    const auto path = TestWorkbook()
+                          .Sheet("Prices", {{1, {C::Text("Supplier SKU"), C::Text("SIZE"), C::Text("mrp")}},
+                                            {2, {C::Text("ABC"), C::Text("M"), C::Number("5")}}})
+                          .Save(folder_, "Pre\xC3\xA7os_\xE0\xA4\xA8.xlsx");
+    const auto rows = FileReaderService().ReadProductPriceXlsx(path.string());
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ("ABC", rows[0].SKU);
+}
+
 TEST_F(PriceListReaderTest, MissingColumnsAndEmptySheets) {
     const auto rows = Read(TestWorkbook().Sheet("S", {{1, {C::Text("Code"), C::Text("Cost")}}, {2, {C::Text("A"), C::Number("5")}}}));
     ASSERT_EQ(1u, rows.size());

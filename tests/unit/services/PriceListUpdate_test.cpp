@@ -1,11 +1,7 @@
 // The price list update against a failing disk and against other programs: whatever fails, the
 // price list and its backups are the old or the new file, whole, nothing temporary is left, the
 // console says what went wrong with which file, and the next run completes the list.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +14,7 @@
 
 #include "TestFiles.h"
 #include "platform/FaultyDisk.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/ScriptedConsole.h"
 #include "platform/xlsx/TemporaryFolder.h"
@@ -142,11 +139,9 @@ TEST_F(PriceListUpdateTest, AListChangedAfterItWasReadIsNotOverwritten) {
         fs::rename(base_ / "Data/saved.tmp", List());
     };
     const auto saveInPlace = [&] {
-        struct stat before {};
-        ::stat(List().c_str(), &before);
+        const fs::file_time_type before = fs::last_write_time(List());
         std::ofstream(List(), std::ios::binary | std::ios::in | std::ios::out) << savedBytes;
-        const struct timespec times[2] = {before.st_atim, before.st_mtim};
-        ::utimensat(AT_FDCWD, List().c_str(), times, 0);
+        fs::last_write_time(List(), before);
     };
     for (const auto& save : {std::function<void()>(saveByRename), std::function<void()>(saveInPlace)}) {
         TestFiles::Write(List(), oldBytes_);
@@ -171,11 +166,13 @@ TEST_F(PriceListUpdateTest, AListChangedAfterItWasReadIsNotOverwritten) {
 
 // Another copy of the program holds the list: this one waits briefly, says so and changes nothing.
 TEST_F(PriceListUpdateTest, AListLockedByAnotherCopyIsLeftAlone) {
-    const int held = ::open((base_ / "Data" / PriceListLock::FileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    RealDisk disk;
-    const std::string output = Update(disk);
-    ::close(held);
+    std::string output;
+    {
+        FileLock held(base_ / "Data" / PriceListLock::FileName);
+        ASSERT_EQ(held.TryLock(), FileLock::Attempt::Locked);
+        RealDisk disk;
+        output = Update(disk);
+    }
     EXPECT_EQ(output, "=== Update Product Price List ===\nThe product price file is being updated by another copy of "
                       "this program, so nothing was changed. Run option 2 again when it has finished.\n"
                       "Press any key to return to the main menu.\nk");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/Text.h"
@@ -70,7 +71,24 @@ Match StartsWith(const char* p, const char* end, std::string_view literal) {
 }
 
 const char* Find(const char* from, const char* end, std::string_view literal) {
+#ifdef _WIN32
+    // Windows' C library has no memmem.
+    const size_t at = std::string_view(from, static_cast<size_t>(end - from)).find(literal);
+    return at == std::string_view::npos ? nullptr : from + at;
+#else
     return static_cast<const char*>(memmem(from, static_cast<size_t>(end - from), literal.data(), literal.size()));
+#endif
+}
+
+// The last `c` in [begin, end), or null.
+const char* FindLast(const char* begin, const char* end, char c) {
+#ifdef _WIN32
+    // Windows' C library has no memrchr.
+    const size_t at = std::string_view(begin, static_cast<size_t>(end - begin)).rfind(c);
+    return at == std::string_view::npos ? nullptr : begin + at;
+#else
+    return static_cast<const char*>(memrchr(begin, c, static_cast<size_t>(end - begin)));
+#endif
 }
 
 // The encoding named by an XML declaration at the start of `start`, if any. Read loosely: the
@@ -256,7 +274,7 @@ private:
     // is not read yet, a CR whose LF may follow, or a "]" that may begin "]]>".
     static const char* HoldBack(const char* begin, const char* end) {
         const char* cut = end;
-        const auto* ampersand = static_cast<const char*>(memrchr(begin, '&', static_cast<size_t>(end - begin)));
+        const char* ampersand = FindLast(begin, end, '&');
         if (ampersand != nullptr && std::memchr(ampersand, ';', static_cast<size_t>(end - ampersand)) == nullptr) {
             cut = ampersand;
         }

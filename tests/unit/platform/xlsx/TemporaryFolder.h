@@ -22,7 +22,10 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
     const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // `name` is UTF-8 (a std::string is read in the ANSI code page on Windows).
+    std::filesystem::path operator/(const std::string& name) const {
+        return path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    }
     // Names of the entries in the folder, sorted.
     std::vector<std::string> Entries() const { return EntriesOf(path_); }
     static std::vector<std::string> EntriesOf(const std::filesystem::path& folder) {

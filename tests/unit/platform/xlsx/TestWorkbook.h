@@ -28,7 +28,10 @@ public:
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // `name` is UTF-8 (a std::string is read in the ANSI code page on Windows).
+    std::filesystem::path operator/(const std::string& name) const {
+        return path_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    }
     const std::filesystem::path& Path() const { return path_; }
 
 private:
@@ -43,7 +46,7 @@ inline std::string ReadFileBytes(const std::filesystem::path& path) {
 // Writes a ZIP archive holding `entries` (name, content) in this order, deflated.
 inline void WriteZip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);  // UTF-8 on every system
     if (archive == nullptr) throw std::runtime_error("cannot create " + path.string());
     for (const auto& [name, content] : entries) {
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);

@@ -16,7 +16,7 @@ namespace {
 // The entries' names in the order the archive holds them.
 std::vector<std::string> EntryOrder(const std::filesystem::path& file) {
     int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY, &error);  // UTF-8 on every system
     if (!archive) throw std::runtime_error("not a valid zip: " + file.string());
     std::vector<std::string> names;
     for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {

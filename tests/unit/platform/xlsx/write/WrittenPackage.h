@@ -17,7 +17,7 @@ class WrittenPackage {
 public:
     explicit WrittenPackage(const std::filesystem::path& file) {
         int error = 0;
-        zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        zip_t* archive = zip_open(file.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);  // UTF-8 on every system
         if (!archive) throw std::runtime_error("not a valid zip: " + file.string());
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         for (zip_int64_t i = 0; i < count; ++i) {

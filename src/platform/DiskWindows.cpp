@@ -1,0 +1,154 @@
+// RealDisk on Windows: files through the C library's descriptors on UTF-16 names, a file's
+// identity and times from its handle, and replacement by MoveFileExW writing through.
+#ifdef _WIN32
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <random>
+
+#include "platform/Disk.h"
+#include "platform/PathCalls.h"
+#include "platform/TemporaryFiles.h"
+#include "platform/WindowsApi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& action, const fs::path& path, int error) {
+    throw DiskError(action + " '" + path.string() + "': " + std::strerror(error), error);
+}
+
+[[noreturn]] void FailWithLastError(const std::string& action, const fs::path& path) {
+    Fail(action, path, ErrnoFromWindowsError(GetLastError()));
+}
+
+// 100-nanosecond ticks between 1601-01-01 (FILETIME's start) and 1970-01-01.
+constexpr int64_t UnixEpochTicks = 116444736000000000;
+
+// The status of an open file: the volume's serial number and the file index are its identity.
+bool StatusOf(HANDLE handle, Disk::Status& status) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return false;
+    status.Device = info.dwVolumeSerialNumber;
+    status.Inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    status.Size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                               info.ftLastWriteTime.dwLowDateTime);
+    status.ModifiedNanoseconds = (ticks - UnixEpochTicks) * 100;
+    status.IsRegularFile = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return true;
+}
+
+HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)); }
+
+// Writes at the descriptor's position, in pieces the C library's int-sized count can take.
+void WriteAll(int descriptor, std::string_view data, const fs::path& path) {
+    while (!data.empty()) {
+        const unsigned piece = static_cast<unsigned>(std::min<size_t>(data.size(), INT_MAX));
+        const int written = ::_write(descriptor, data.data(), piece);
+        if (written < 0) Fail("Could not write the file", path, errno);
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+}  // namespace
+
+std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
+    // Attributes only, shared with every other opener; a folder opens with backup semantics.
+    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        Fail("Could not examine", path, ErrnoFromWindowsError(error));
+    }
+    Status status;
+    const bool known = StatusOf(handle, status);
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    if (!known) Fail("Could not examine", path, ErrnoFromWindowsError(error));
+    return status;
+}
+
+void RealDisk::DeleteFile(const fs::path& file) {
+    if (PathCalls::Unlink(file) != 0) Fail("Could not delete", file, errno);
+}
+
+std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* status) {
+    File input(PathCalls::Open(file, O_RDONLY), file);
+    if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);
+    Status opened;
+    if (!StatusOf(HandleOf(input.Descriptor()), opened)) FailWithLastError("Could not read the file", file);
+    if (opened.Size > maxBytes) Fail("Could not read the file", file, EFBIG);
+    std::string content;
+    content.reserve(static_cast<size_t>(opened.Size));
+    char buffer[1 << 16];
+    for (;;) {
+        const int got = ::_read(input.Descriptor(), buffer, sizeof buffer);
+        if (got < 0) Fail("Could not read the file", file, errno);
+        if (got == 0) break;
+        if (content.size() + static_cast<size_t>(got) > maxBytes) Fail("Could not read the file", file, EFBIG);
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    if (status != nullptr) *status = opened;
+    return content;
+}
+
+Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
+    // A file the user made read-only is not replaced, though the folder would allow the rename.
+    if (::_waccess(target.c_str(), 2) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    const std::string pattern = TemporaryFiles::NameTemplate(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = pattern;
+        for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = Letters[random() % (sizeof Letters - 1)];
+        const fs::path path = target.parent_path() / fs::path(std::u8string(name.begin(), name.end()));
+        // Shared for deletion, so that the file can be renamed onto the target while still open.
+        HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            FailWithLastError("Could not create a temporary file beside", target);
+        }
+        const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        if (descriptor < 0) {
+            CloseHandle(handle);
+            Remove(path);
+            Fail("Could not create a temporary file beside", target, EMFILE);
+        }
+        return File(descriptor, path);
+    }
+    Fail("Could not create a temporary file beside", target, EEXIST);
+}
+
+void RealDisk::Write(File& file, std::string_view data) {
+    WriteAll(file.Descriptor(), data, file.Path());
+}
+
+void RealDisk::WriteAt(File& file, uint64_t offset, std::string_view data) {
+    // Like pwrite: the position that Write appends at stays where it was.
+    const int64_t end = ::_lseeki64(file.Descriptor(), 0, SEEK_CUR);
+    if (end < 0 || ::_lseeki64(file.Descriptor(), static_cast<int64_t>(offset), SEEK_SET) < 0) {
+        Fail("Could not write the file", file.Path(), errno);
+    }
+    WriteAll(file.Descriptor(), data, file.Path());
+    if (::_lseeki64(file.Descriptor(), end, SEEK_SET) < 0) Fail("Could not write the file", file.Path(), errno);
+}
+
+void RealDisk::Sync(File& file) {
+    if (!FlushFileBuffers(HandleOf(file.Descriptor()))) FailWithLastError("Could not write the file", file.Path());
+}
+
+void RealDisk::Rename(const fs::path& from, const fs::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        FailWithLastError("Could not replace", to);
+    }
+}
+
+void RealDisk::Remove(const fs::path& file) noexcept {
+    PathCalls::Unlink(file);
+}
+#endif
