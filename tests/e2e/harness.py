@@ -21,14 +21,22 @@ Typical use::
 What it offers:
 
 - ``Workspace``: a temporary base directory holding a copy of the executable named by the
-  environment variable VENDARO_EXE (ctest sets it). ``path()`` names files in it; ``write_text``,
+  environment variable VENDARO_EXE (ctest sets it). When VENDARO_WINE names a wine loader (the
+  Windows cross build's tests set it), the executable is the Windows one and runs under it. ``path()`` names files in it; ``write_text``,
   ``write_bytes``, ``write_workbook`` (openpyxl) and ``write_zip`` (zipfile) create input files,
   making missing folders; ``read_text`` and ``files`` look at what the program left behind.
 - ``Workspace.run(script, lang=..., timeout=...)`` starts the copy with ``script`` on stdin (a
   pipe), LANG and LC_ALL set to ``lang`` (default "C.UTF-8"), TZ=UTC, and a working directory
   that is NOT the base directory (the program must find its folders beside the executable).
   It returns a ``Result`` with ``stdout``, ``stderr`` (decoded as UTF-8) and ``status``; a run
-  that outlives the timeout fails the test with what it printed so far.
+  that outlives the timeout fails the test with what it printed so far. Under wine, stdout and
+  stderr come back as the Linux build prints them: line ends LF, and paths on drive Z: (wine's
+  view of /) as POSIX paths (``normalised``).
+- Tests that start the program themselves use ``command()``, ``environment()`` and
+  ``normalised()``, and end it with ``end(process)``, which also ends anything still running from
+  this workspace's copy.
+- ``NOT_UNDER_WINE`` lists the tests that cannot mean anything under wine, each with its reason;
+  ``TranscriptTestCase`` skips them there.
 - ``TranscriptTestCase.assertTranscript(result, expected)``: the whole stdout must equal
   ``expected`` and the exit status must be 0; on a mismatch the failure shows a line diff with
   visible line ends. ``assertTranscriptMatches`` does the same with a regular expression for
@@ -44,13 +52,35 @@ import io
 import os
 import re
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import unittest
 import zipfile
 from pathlib import Path
 
 EXE_NAME = "VendaroCalculator"
+# The wine loader that runs the Windows build's executable; empty for the Linux build.
+WINE = os.environ.get("VENDARO_WINE", "")
+# What wine needs from the caller's environment to find its prefix (and stay quiet).
+WINE_VARIABLES = ("WINEPREFIX", "WINEDEBUG", "WINESERVER", "WINELOADER")
+
+# Tests that cannot mean anything under wine, by test id prefix, with the reason.
+NOT_UNDER_WINE = {
+    # Tried: wine puts its own console (conhost.exe --unix) between the program and a terminal. It
+    # owns the terminal's modes and redraws its screen buffer there character by character, so
+    # neither the program's bytes nor its terminal settings reach the terminal.
+    "test_terminal.TerminalTest": "on a terminal, wine's console stands between the program and the terminal",
+    "test_terminal_progress.TerminalProgressTest":
+        "on a terminal, wine's console stands between the program and the terminal",
+    "test_price_list_update.PriceListUpdateTest.test_symlinked_list_gets_the_rows_and_stays_a_link":
+        "wine shows a Windows program a POSIX symbolic link as the plain file it points to",
+}
+# The reason the program gives for a full disk, as a regular expression. Wine's C library reports
+# a write that the disk cut short as "Invalid argument" (Windows reports the full disk), so there
+# only the file named is checked.
+DISK_FULL = r"[^\n']+" if WINE else re.escape("No space left on device")
 
 MENU = ("=== VendaroCalculator ===\n"
         "1. Compute profit\n"
@@ -79,17 +109,19 @@ class Result:
 class Workspace:
     """A temporary base directory with a copy of the executable in it."""
 
-    def __init__(self):
-        exe = os.environ.get("VENDARO_EXE")
+    def __init__(self, exe=None, wine=WINE):
+        """A copy of ``exe`` (default: VENDARO_EXE), run under the wine loader ``wine`` when given."""
+        exe = exe or os.environ.get("VENDARO_EXE")
         if not exe or not os.path.isfile(exe):
             raise unittest.SkipTest("VENDARO_EXE does not name the built program")
+        self.wine = wine
         # Resolved, so that paths match those the program prints (it finds itself through /proc).
         self.root = Path(tempfile.mkdtemp(prefix="vendaro-e2e-")).resolve()
         self.base = self.root / "base"
         self.elsewhere = self.root / "cwd"
         self.base.mkdir()
         self.elsewhere.mkdir()
-        self.exe = self.base / EXE_NAME
+        self.exe = self.base / (EXE_NAME + (".exe" if wine else ""))
         shutil.copy2(exe, self.exe)
 
     def cleanup(self):
@@ -129,9 +161,12 @@ class Workspace:
         """Names of the entries of a folder under the base directory, sorted."""
         return sorted(os.listdir(self.path(relative)))
 
-    def run(self, script, lang="C.UTF-8", timeout=60, extra_env=None):
-        """Runs the program with ``script`` (str or bytes) on stdin; returns a Result."""
-        data = script.encode("utf-8") if isinstance(script, str) else script
+    def command(self):
+        """The command line that starts the copy."""
+        return ([self.wine] if self.wine else []) + [str(self.exe)]
+
+    def environment(self, lang="C.UTF-8", extra_env=None):
+        """The program's whole environment: LANG and LC_ALL ``lang``, TZ=UTC, HOME the workspace."""
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": str(self.root),
@@ -139,16 +174,74 @@ class Workspace:
             "LC_ALL": lang,
             "TZ": "UTC",
         }
+        if self.wine:
+            env.update({name: os.environ[name] for name in WINE_VARIABLES if name in os.environ})
         if extra_env:
             env.update(extra_env)
+        return env
+
+    def normalised(self, text):
+        """``text`` as the Linux build prints it: under wine, CR LF as LF and drive Z: paths as POSIX paths."""
+        return posix_text(text) if self.wine else text
+
+    def end(self, process):
+        """Kills a program started from this workspace and waits for it. Under wine, a Windows
+        process can outlive its killed loader in the wineserver, so every process still running
+        this workspace's copy (no other test's: the path is unique) is killed too."""
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        if self.wine:
+            for pid in processes_running(self.exe):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+
+    def run(self, script, lang="C.UTF-8", timeout=60, extra_env=None):
+        """Runs the program with ``script`` (str or bytes) on stdin; returns a Result."""
+        data = script.encode("utf-8") if isinstance(script, str) else script
+        process = subprocess.Popen(self.command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=self.environment(lang, extra_env),
+                                   cwd=self.elsewhere)
         try:
-            done = subprocess.run([str(self.exe)], input=data, capture_output=True, env=env,
-                                  cwd=self.elsewhere, timeout=timeout)
-        except subprocess.TimeoutExpired as expired:
-            partial = (expired.stdout or b"").decode("utf-8", "replace")
+            stdout, stderr = process.communicate(data, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.end(process)
+            partial = self.normalised(process.communicate()[0].decode("utf-8", "replace"))
             raise AssertionError(f"the program did not end within {timeout} s; it printed:\n{partial}")
-        return Result(done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace"),
-                      done.returncode)
+        except BaseException:
+            self.end(process)
+            raise
+        return Result(self.normalised(stdout.decode("utf-8", "replace")),
+                      self.normalised(stderr.decode("utf-8", "replace")), process.returncode)
+
+
+# A path on wine's drive Z: (the whole Linux tree), up to the end of its line or a closing quote.
+DRIVE_Z_PATH = re.compile(r"\bZ:(\\[^\n'\"]*)")
+
+
+def posix_text(text):
+    """A Windows program's output as a Linux program would print it: LF line ends, and drive Z:
+    paths as the POSIX paths they stand for ("Z:\\tmp\\a b\\c.xlsx" is "/tmp/a b/c.xlsx")."""
+    text = text.replace("\r\n", "\n")
+    return DRIVE_Z_PATH.sub(lambda match: match.group(1).replace("\\", "/"), text)
+
+
+def processes_running(exe):
+    """The ids of the processes whose command line names ``exe``, in its POSIX or Windows form."""
+    names = {str(exe).encode(), ("Z:" + str(exe).replace("/", "\\")).encode()}
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            arguments = Path("/proc", entry, "cmdline").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if any(argument in names for argument in arguments):
+            found.append(int(entry))
+    return found
 
 
 def workbook_bytes(sheets):
@@ -185,6 +278,16 @@ class TranscriptTestCase(unittest.TestCase):
     """A TestCase with a workspace factory and whole-transcript assertions."""
 
     maxDiff = None
+
+    def setUp(self):
+        super().setUp()
+        if WINE:
+            # By file name: a test file run as a script is the module __main__.
+            module = Path(sys.modules[type(self).__module__].__file__).stem
+            test = f"{module}.{type(self).__qualname__}.{self._testMethodName}"
+            for prefix, reason in NOT_UNDER_WINE.items():
+                if test == prefix or test.startswith(prefix + "."):
+                    self.skipTest("not under wine: " + reason)
 
     def workspace(self):
         ws = Workspace()

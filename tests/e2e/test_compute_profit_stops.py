@@ -19,19 +19,20 @@ def make_inputs(ws, orders, payments):
 def run_after_start(ws, change, script):
     """Runs the program, lets `change` alter the folders once the menu is shown (after the
     start-up check has passed), then feeds `script`."""
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(ws.root),
-           "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
-    process = subprocess.Popen([str(ws.exe)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, env=env, cwd=ws.elsewhere)
-    shown = b""
-    while not shown.endswith(b"Select an option: "):
-        byte = process.stdout.read(1)
-        if not byte:
-            break
-        shown += byte
-    change()
-    rest, errors = process.communicate(script.encode(), timeout=60)
-    return Result((shown + rest).decode(), errors.decode(), process.returncode)
+    process = subprocess.Popen(ws.command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=ws.environment(), cwd=ws.elsewhere)
+    try:
+        shown = b""
+        while not shown.endswith(b"Select an option: "):
+            byte = process.stdout.read(1)
+            if not byte:
+                break
+            shown += byte
+        change()
+        rest, errors = process.communicate(script.encode(), timeout=60)
+    finally:
+        ws.end(process)
+    return Result(ws.normalised((shown + rest).decode()), ws.normalised(errors.decode()), process.returncode)
 
 
 class EarlyStopTest(TranscriptTestCase):

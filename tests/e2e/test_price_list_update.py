@@ -4,14 +4,13 @@ import fcntl
 import os
 import re
 import shutil
-import signal
 import subprocess
 import time
 import unittest
 
 import openpyxl
 
-from harness import CONTINUE, EXIT, MENU, VALIDATED, TranscriptTestCase
+from harness import CONTINUE, DISK_FULL, EXIT, MENU, VALIDATED, WINE, TranscriptTestCase
 from test_compute_profit_stops import run_after_start
 
 TITLE = "=== Update Product Price List ===\n"
@@ -222,11 +221,10 @@ class PriceListUpdateTest(TranscriptTestCase):
         book.save(price_list)
         original = price_list.read_bytes()
 
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(ws.root),
-               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
+        env = ws.environment()
         # How long a whole update takes here, to spread the kills over it.
         started = time.monotonic()
-        subprocess.run([str(ws.exe)], input=b"2\nkc3\nx", capture_output=True, env=env, cwd=ws.elsewhere,
+        subprocess.run(ws.command(), input=b"2\nkc3\nx", capture_output=True, env=env, cwd=ws.elsewhere,
                        timeout=120, check=True)
         duration = time.monotonic() - started
         self.assertEqual(len(price_rows(price_list)), count + 1 + 2000)
@@ -235,13 +233,12 @@ class PriceListUpdateTest(TranscriptTestCase):
         checked_backups = set()
         for step in range(1, 13):
             price_list.write_bytes(original)
-            process = subprocess.Popen([str(ws.exe)], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            process = subprocess.Popen(ws.command(), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL, env=env, cwd=ws.elsewhere)
             process.stdin.write(b"2\nkc3\nx")
             process.stdin.flush()
             time.sleep(duration * step / 10)
-            process.send_signal(signal.SIGKILL)
-            process.wait()
+            ws.end(process)
             process.stdin.close()
 
             rows = price_rows(price_list)
@@ -277,7 +274,8 @@ class PriceListUpdateTest(TranscriptTestCase):
         price_list = ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
         original = price_list.read_bytes()
         with open(ws.path("Data", LOCK), "w") as held:
-            fcntl.flock(held, fcntl.LOCK_EX)
+            # Another copy's lock: on Windows a byte-range lock, which wine keeps as a POSIX record lock.
+            (fcntl.lockf if WINE else fcntl.flock)(held, fcntl.LOCK_EX)
             started = time.monotonic()
             result = ws.run("2\nkc3\nx")
             waited = time.monotonic() - started
@@ -325,7 +323,7 @@ class PriceListUpdateTest(TranscriptTestCase):
         self.assertIsNotNone(message, result.stdout)
         self.assertRegex(message.group(1),
                          r"^Could not write the file '" + re.escape(str(data)) +
-                         r"/(ProductPrice|Backup/ProductPrice_\d{8}_\d{6})\.xlsx': No space left on device$")
+                         r"/(ProductPrice|Backup/ProductPrice_\d{8}_\d{6})\.xlsx': " + DISK_FULL + "$")
         self.assertNotIn("Successfully added", result.stdout)
         self.assertEqual(price_list.read_bytes(), original)
         for name in workbooks(ws, "Data/Backup"):

@@ -6,7 +6,7 @@ import re
 import subprocess
 import unittest
 
-from harness import TranscriptTestCase
+from harness import DISK_FULL, TranscriptTestCase
 from compute_profit_fixture import orders_csv, payments_sheet, price_list
 
 SCRIPT = "1\n2025-03-01\n2025-03-31\nkc3\ne"
@@ -33,7 +33,7 @@ class ReportDiskFullTest(TranscriptTestCase):
 
         result = ws.run(SCRIPT)
         self.assertRegex(result.stdout, r"An unexpected error occurred: Could not write the file '" +
-                         re.escape(str(output)) + r"/VendaroProfitReport_[^'/]*\.xlsx': No space left on device\n")
+                         re.escape(str(output)) + r"/VendaroProfitReport_[^'/]*\.xlsx': " + DISK_FULL + r"\n")
         self.assertEqual(ws.files("Output"), ["earlier report.xlsx", "filler"])
         self.assertEqual(earlier.read_bytes(), b"an earlier report")
 

@@ -120,7 +120,7 @@ class StartupTest(TranscriptTestCase):
                               "Deleted ZIP file: hostile.zip\n"
                               + VALIDATED + MENU + EXIT + "q")
         self.assertEqual(ws.files(PAYMENTS), ["111_abs.xlsx", "111_back.xlsx", "111_up.xlsx"])
-        self.assertEqual(ws.files("."), ["Input", "VendaroCalculator"])
+        self.assertEqual(ws.files("."), ["Input", ws.exe.name])
         self.assertEqual(ws.files("Input"), ["Order Files", "Payment Files"])
 
     def test_failed_archives_are_kept_and_the_check_goes_on(self):

@@ -22,9 +22,9 @@ class TerminalTest(TranscriptTestCase):
         master, slave = os.openpty()
         self.addCleanup(os.close, master)
         self.addCleanup(os.close, slave)
-        process = subprocess.Popen([str(ws.exe)], stdin=slave, stdout=slave, stderr=slave, cwd=ws.elsewhere,
-                                   env={"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
-        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        process = subprocess.Popen(ws.command(), stdin=slave, stdout=slave, stderr=slave, cwd=ws.elsewhere,
+                                   env=ws.environment())
+        self.addCleanup(ws.end, process)
         self.output = b""
         return process, master, slave
 

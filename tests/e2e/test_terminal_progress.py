@@ -50,6 +50,7 @@ def screen_after(output):
 
 class TerminalProgressTest(TranscriptTestCase):
     def setUp(self):
+        super().setUp()
         self.ws = self.workspace()
         done = subprocess.run([str(generator()), str(self.ws.base), "--orders", "150000", "--days", "61",
                                "--end", END], capture_output=True, text=True, timeout=300)
@@ -60,11 +61,10 @@ class TerminalProgressTest(TranscriptTestCase):
         self.addCleanup(os.close, master)
         self.addCleanup(os.close, slave)
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
-        env.update({name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")})
-        process = subprocess.Popen([str(self.ws.exe)], stdin=slave, stdout=slave, stderr=slave,
-                                   cwd=self.ws.elsewhere, env=env)
-        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        sanitizers = {name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")}
+        process = subprocess.Popen(self.ws.command(), stdin=slave, stdout=slave, stderr=slave,
+                                   cwd=self.ws.elsewhere, env=self.ws.environment(extra_env=sanitizers))
+        self.addCleanup(self.ws.end, process)
         output = b""
         answered = 0  # where the output after the last answer begins
 

@@ -4,7 +4,8 @@ from the "Detailed Data" sheet and exports every sheet to CSV, and the pivot out
 with counts and sums computed here from the exported detail sheet.
 
 The reports are written by the test tool write_test_report (VENDARO_TOOLS) from a small
-description: tab-separated records, "\\N" for an absent value.
+description: tab-separated records, "\\N" for an absent value. When VENDARO_WINE names a wine
+loader, the tool is the Windows build's write_test_report.exe, run under it.
 """
 
 import csv
@@ -20,7 +21,9 @@ from pathlib import Path
 
 import openpyxl
 
-TOOL = Path(os.environ.get("VENDARO_TOOLS", "build/tools")) / "write_test_report"
+WINE = os.environ.get("VENDARO_WINE", "")
+TOOL_PATH = Path(os.environ.get("VENDARO_TOOLS", "build/tools")) / "write_test_report"
+TOOL = [WINE, f"{TOOL_PATH}.exe"] if WINE else [str(TOOL_PATH)]
 ENV = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC")
 SHEETS = ["Summary", "Detailed Data", "Missing Orders", "Pivot Table", "SKU Profit Analysis", "SKU Pivot Summary"]
 DETAIL_HEADERS = ["SubOrderNo", "OrderDate", "SKU", "Size", "ReasonForCreditEntry", "Quantity", "LiveOrderStatus",
@@ -94,7 +97,7 @@ def write_report(folder, text, name="report.xlsx"):
     folder = Path(folder)
     (folder / "report.tsv").write_text(text, encoding="utf-8")
     target = folder / name
-    result = subprocess.run([str(TOOL), str(folder / "report.tsv"), str(target)], env=ENV,
+    result = subprocess.run(TOOL + [str(folder / "report.tsv"), str(target)], env=ENV,
                             capture_output=True, text=True, timeout=300)
     return result, target
 
@@ -538,7 +541,7 @@ class FailureTest(ReportTestCase):
         target = self.folder / "report.xlsx"
         target.write_text("previous report")
         (self.folder / "report.tsv").write_text("")
-        result = subprocess.run([str(TOOL), "--generate", "1048576", str(target)], env=ENV,
+        result = subprocess.run(TOOL + ["--generate", "1048576", str(target)], env=ENV,
                                 capture_output=True, text=True, timeout=300)
         self.assertFailsLeavingTarget(result, target, "1048575")
 
