@@ -10,7 +10,7 @@ import unittest
 
 import openpyxl
 
-from harness import CONTINUE, DISK_FULL, EXIT, MENU, VALIDATED, WINE, TranscriptTestCase
+from harness import CONTINUE, DISK_FULL, EXIT, MENU, VALIDATED, WINE, TranscriptTestCase, processes_running
 from test_compute_profit_stops import run_after_start
 
 TITLE = "=== Update Product Price List ===\n"
@@ -240,6 +240,7 @@ class PriceListUpdateTest(TranscriptTestCase):
             time.sleep(duration * step / 10)
             ws.end(process)
             process.stdin.close()
+            self.assertEqual(processes_running(ws.exe), [], "the killed program still runs")
 
             rows = price_rows(price_list)
             self.assertIn(len(rows), (count + 1, count + 1 + 2000), f"kill after {step}/10 of the run")
@@ -288,7 +289,8 @@ class PriceListUpdateTest(TranscriptTestCase):
         self.assertFalse(ws.path("Data/Backup").exists())
 
     def test_read_only_list_is_reported_by_its_name(self):
-        if os.geteuid() == 0:
+        # Wine keeps a file without write permission read-only for Windows programs, root's too.
+        if os.geteuid() == 0 and not WINE:
             self.skipTest("running as root, for whom permissions do not bite (the injected failures cover it)")
         ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
         price_list = ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
