@@ -22,9 +22,10 @@ What it offers:
 
 - ``Workspace``: a temporary base directory holding a copy of the executable named by the
   environment variable VENDARO_EXE (ctest sets it). When VENDARO_WINE names a wine loader (the
-  Windows cross build's tests set it), the executable is the Windows one and runs under it. ``path()`` names files in it; ``write_text``,
-  ``write_bytes``, ``write_workbook`` (openpyxl) and ``write_zip`` (zipfile) create input files,
-  making missing folders; ``read_text`` and ``files`` look at what the program left behind.
+  Windows cross build's tests set it), the executable is the Windows one and runs under it.
+  ``path()`` names files in it; ``write_text``, ``write_bytes``, ``write_workbook`` (openpyxl) and
+  ``write_zip`` (zipfile) create input files, making missing folders; ``read_text`` and ``files``
+  look at what the program left behind.
 - ``Workspace.run(script, lang=..., timeout=...)`` starts the copy with ``script`` on stdin (a
   pipe), LANG and LC_ALL set to ``lang`` (default "C.UTF-8"), TZ=UTC, and a working directory
   that is NOT the base directory (the program must find its folders beside the executable).
@@ -77,9 +78,9 @@ NOT_UNDER_WINE = {
     "test_price_list_update.PriceListUpdateTest.test_symlinked_list_gets_the_rows_and_stays_a_link":
         "wine shows a Windows program a POSIX symbolic link as the plain file it points to",
 }
-# The reason the program gives for a full disk, as a regular expression. Wine's C library reports
-# a write that the disk cut short as "Invalid argument" (Windows reports the full disk), so there
-# only the file named is checked.
+# The reason the program gives for a full disk, as a regular expression. Wine's C library fails a
+# write that the disk cut short with "Invalid argument" and no Windows error (where Windows fails
+# it as a full disk), so under wine only the file named is checked.
 DISK_FULL = r"[^\n']+" if WINE else re.escape("No space left on device")
 
 MENU = ("=== VendaroCalculator ===\n"
