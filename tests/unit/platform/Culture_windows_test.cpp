@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "CultureScope.h"
 #include "LocaleVariables.h"
 #include "platform/WindowsLocaleName.h"
 
@@ -15,16 +14,14 @@ TEST(CultureDeathTest, NoLocaleVariableMeansTheUsersWindowsLocale) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the culture is read once
     wchar_t windowsName[LOCALE_NAME_MAX_LENGTH] = {};
     ASSERT_GT(GetUserDefaultLocaleName(windowsName, LOCALE_NAME_MAX_LENGTH), 0);
-    std::string expected;
-    {
-        CultureScope scope(IcuNameOfWindowsLocale(std::string(windowsName, windowsName + wcslen(windowsName))));
-        expected = Culture::Current().Name();
-    }
-    std::printf("the user's Windows locale: %ls, its culture: %s\n", windowsName, expected.c_str());
+    const std::string icuName = IcuNameOfWindowsLocale(std::string(windowsName, windowsName + wcslen(windowsName)));
+    std::printf("the user's Windows locale: %ls (%s)\n", windowsName, icuName.c_str());
     EXPECT_EXIT(
         {
             SetLocaleVariables("", "");
-            std::exit(Culture::Current().Name() == expected ? 0 : 1);
+            const Culture& current = Culture::Current();
+            Culture::SetCurrent(icuName);  // the same culture object when the names agree
+            std::exit(&current == &Culture::Current() && !icuName.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
