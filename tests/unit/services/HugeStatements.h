@@ -3,7 +3,7 @@
 // system reads them in a child process held to 1 GiB in its own way. Built at test time, since
 // their parts are hundreds of megabytes: the shared strings and the sheet are streamed into the
 // archive.
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <new>
