@@ -78,8 +78,8 @@ size_t ReadConsoleUtf8(char* buffer, size_t size) {
     DWORD more = 0;
     if (IS_HIGH_SURROGATE(units[count - 1]) && ReadConsoleW(consoleInput, units + count, 1, &more, nullptr))
         count += more;
-    // Ctrl+Z at the start of a line is the console's end of input.
-    if (units[0] == 0x1A) return 0;
+    // Ctrl+Z at the start of a line is the console's end of input; in a key wait it is a key.
+    if (units[0] == 0x1A && keyModeActive == 0) return 0;
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(count), buffer,
                                           static_cast<int>(size), nullptr, nullptr);
     return bytes > 0 ? static_cast<size_t>(bytes) : 0;

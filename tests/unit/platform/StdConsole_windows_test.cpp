@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,40 @@ TEST_F(StdConsoleRestoreTest, AbortAfterAnUncaughtException) {
         },
         testing::ExitedWithCode(3), "");
     ExpectFoundState();
+}
+
+}  // namespace
+
+namespace {
+
+// Puts key presses into the console's input, as if typed.
+void Type(std::wstring_view keys) {
+    std::vector<INPUT_RECORD> records;
+    for (const wchar_t key : keys) {
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.bKeyDown = TRUE;
+        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+        record.Event.KeyEvent.uChar.UnicodeChar = key;
+        records.push_back(record);
+    }
+    DWORD written = 0;
+    ASSERT_TRUE(WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records.data(), static_cast<DWORD>(records.size()),
+                                   &written));
+}
+
+// Typed lines arrive as UTF-8 whatever the code page, and a key wait takes Enter alone.
+TEST(StdConsoleInputTest, LinesAndKeysFromTheConsole) {
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) GTEST_SKIP() << "standard input is no console";
+    StdConsole console;
+    Type(L"Gr\u00FC\u00DFe \u20AC \U0001F600\r");
+    EXPECT_EQ(console.ReadLine(), "Gr\u00FC\u00DFe \u20AC \U0001F600");
+    Type(L"\r");
+    console.WaitForKey();
+    Type(L"\x1A\r");  // Ctrl+Z at a line's start: the end of input
+    EXPECT_EQ(console.ReadLine(), std::nullopt);
 }
 
 }  // namespace
