@@ -21,6 +21,7 @@
 
 #include "platform/CultureDateParser.h"
 #include "platform/Text.h"
+#include "platform/WindowsLocaleName.h"
 
 namespace {
 
@@ -318,13 +319,19 @@ std::string CanonicalName(const std::string& localeName) {
     return name == InvariantName || name == "root" ? InvariantName : name;
 }
 
-// The locale the environment names, as ICU's default locale reads it (LC_ALL, then LC_MESSAGES,
-// then LANG), except that an empty variable counts as unset, as POSIX says: ICU would let an
-// empty LC_ALL hide LANG and fall back to the root locale.
-std::string EnvironmentLocaleName() {
+// The locale name the user's settings give: the first non-empty of LC_ALL, LC_MESSAGES and LANG,
+// as ICU's default locale reads them, except that an empty variable counts as unset, as POSIX says
+// (ICU would let an empty LC_ALL hide LANG and fall back to the root locale). On Windows, when none
+// is set, the user's Windows locale: Windows keeps the user's choice in its Region settings, and
+// the variables are set only by shells such as MSYS's.
+std::string SystemLocaleName() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* value = std::getenv(variable); value && *value) return value;
+#ifdef _WIN32
+    return WindowsUserLocaleName();
+#else
     return std::string();
+#endif
 }
 
 std::atomic<const Culture*> CurrentCulture{nullptr};
@@ -347,7 +354,7 @@ const Culture& Culture::Get(const std::string& localeName) {
 const Culture& Culture::Current() {
     const Culture* culture = CurrentCulture.load(std::memory_order_acquire);
     if (!culture) {
-        culture = &Get(EnvironmentLocaleName());
+        culture = &Get(SystemLocaleName());
         const Culture* expected = nullptr;
         if (!CurrentCulture.compare_exchange_strong(expected, culture)) culture = expected;
     }

@@ -1,9 +1,10 @@
 #pragma once
-// The user's culture, named by the first non-empty of LC_ALL, LC_MESSAGES and LANG, with its
-// conventions from ICU. C, POSIX or nothing means the invariant culture. Everything that depends on
-// regional settings (number and money display, date texts, date parsing, collation, lower-casing)
-// goes through here. Numbers are written with ASCII digits in every culture. Each culture is built
-// once and kept for the life of the program, so references to it stay valid.
+// The user's culture, named by the first non-empty of LC_ALL, LC_MESSAGES and LANG (on Windows,
+// when none is set, by the user's Windows locale), with its conventions from ICU. C, POSIX or
+// nothing means the invariant culture. Everything that depends on regional settings (number and
+// money display, date texts, date parsing, collation, lower-casing) goes through here. Numbers are
+// written with ASCII digits in every culture. Each culture is built once and kept for the life of
+// the program, so references to it stay valid.
 #include <memory>
 #include <optional>
 #include <string>

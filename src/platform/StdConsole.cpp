@@ -1,5 +1,6 @@
 #include "platform/StdConsole.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,7 @@
 
 namespace {
 
-size_t ReadStandardInput(char* buffer, size_t size) {
+size_t ReadPipe(char* buffer, size_t size) {
     for (;;) {
         ssize_t count = ::read(STDIN_FILENO, buffer, size);
         if (count >= 0) return static_cast<size_t>(count);
@@ -24,28 +25,82 @@ size_t ReadStandardInput(char* buffer, size_t size) {
 }
 
 #ifdef _WIN32
-// Key mode for one key read: the console without line input and echo. The saved mode lives in
-// static storage so that the Ctrl+C handler can restore it before the program is ended.
+// The console as the program found it, put back when the program ends, however it ends. The key
+// mode's saved input mode lives here too, so that the Ctrl+C handler can restore it as well.
+UINT savedInputCodePage = 0, savedOutputCodePage = 0;
+DWORD savedOutputMode = 0;
+bool outputModeSaved = false;
+volatile LONG consolePrepared = 0;
 HANDLE consoleInput = INVALID_HANDLE_VALUE;
-DWORD savedMode = 0;
-volatile LONG rawModeActive = 0;
+DWORD savedInputMode = 0;
+volatile LONG keyModeActive = 0;
 
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+bool StandardInputIsTerminal() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
+bool StandardOutputIsTerminal() { return IsConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+// May run on the control handler's thread while the main thread is in a key read, and more than once.
+void RestoreConsole() {
+    if (InterlockedExchange(&keyModeActive, 0) != 0) SetConsoleMode(consoleInput, savedInputMode);
+    if (InterlockedExchange(&consolePrepared, 0) == 0) return;
+    SetConsoleOutputCP(savedOutputCodePage);
+    SetConsoleCP(savedInputCodePage);
+    if (outputModeSaved) SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), savedOutputMode);
+}
+
+// Ctrl+C, Ctrl+Break, closing the window, logging off: the default handler that runs next ends the
+// process without the program's own ending.
 BOOL WINAPI OnControlEvent(DWORD) {
-    if (InterlockedExchange(&rawModeActive, 0) != 0) SetConsoleMode(consoleInput, savedMode);
-    return FALSE;  // the default handler ends the program
+    RestoreConsole();
+    return FALSE;
+}
+
+// An exception no one caught ends the program through abort().
+void OnAbort(int) {
+    RestoreConsole();
+    std::signal(SIGABRT, SIG_DFL);
+    std::raise(SIGABRT);
+}
+
+// The console's own input as UTF-8. ReadConsoleW gives every character whatever the code page, and
+// passes a key on as it comes, where the C library's text mode holds back a "\r" until it has
+// seen whether "\n" follows: in key mode, Enter would wait for the next key.
+size_t ReadConsoleUtf8(char* buffer, size_t size) {
+    wchar_t units[1024];
+    // Three bytes of UTF-8 at most for each unit, and a unit more for the second half of a pair.
+    const DWORD room = static_cast<DWORD>(std::min(std::size(units) - 1, size / 3 > 1 ? size / 3 - 1 : 1));
+    DWORD count = 0;
+    if (!ReadConsoleW(consoleInput, units, room, &count, nullptr) || count == 0) return 0;
+    DWORD more = 0;
+    if (IS_HIGH_SURROGATE(units[count - 1]) && ReadConsoleW(consoleInput, units + count, 1, &more, nullptr))
+        count += more;
+    // Ctrl+Z at the start of a line is the console's end of input; in a key wait it is a key.
+    if (units[0] == 0x1A && keyModeActive == 0) return 0;
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(count), buffer,
+                                          static_cast<int>(size), nullptr, nullptr);
+    return bytes > 0 ? static_cast<size_t>(bytes) : 0;
+}
+
+size_t ReadStandardInput(char* buffer, size_t size) {
+    static const bool fromConsole = StandardInputIsTerminal();
+    if (fromConsole) return ReadConsoleUtf8(buffer, size);
+    return ReadPipe(buffer, size);
 }
 
 void LeaveKeyMode() {
-    if (InterlockedExchange(&rawModeActive, 0) != 0) SetConsoleMode(consoleInput, savedMode);
-    SetConsoleCtrlHandler(OnControlEvent, FALSE);
+    if (InterlockedExchange(&keyModeActive, 0) != 0) SetConsoleMode(consoleInput, savedInputMode);
 }
 
+// The console without line input and echo. Ctrl+C stays a signal, as on a terminal.
 bool EnterKeyMode() {
-    consoleInput = GetStdHandle(STD_INPUT_HANDLE);
-    if (!GetConsoleMode(consoleInput, &savedMode)) return false;
-    SetConsoleCtrlHandler(OnControlEvent, TRUE);
-    InterlockedExchange(&rawModeActive, 1);
-    if (SetConsoleMode(consoleInput, savedMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT))) return true;
+    if (!GetConsoleMode(consoleInput, &savedInputMode)) return false;
+    InterlockedExchange(&keyModeActive, 1);
+    if (SetConsoleMode(consoleInput, savedInputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)))
+        return true;
     LeaveKeyMode();
     return false;
 }
@@ -57,15 +112,27 @@ size_t TerminalColumns() {
 }
 
 // The console reads and writes UTF-8 and understands the escape sequences that clear the screen
-// and redraw the status line.
+// and redraw the status line, until the program ends.
 void PrepareConsole() {
+    consoleInput = GetStdHandle(STD_INPUT_HANDLE);
+    savedInputCodePage = GetConsoleCP();
+    savedOutputCodePage = GetConsoleOutputCP();
+    if (savedInputCodePage == 0 || savedOutputCodePage == 0) return;  // no console at all
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    outputModeSaved = GetConsoleMode(output, &savedOutputMode) != 0;
+    SetConsoleCtrlHandler(OnControlEvent, TRUE);
+    std::signal(SIGABRT, OnAbort);
+    InterlockedExchange(&consolePrepared, 1);
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    if (GetConsoleMode(output, &mode)) SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    if (outputModeSaved) SetConsoleMode(output, savedOutputMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 #else
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+size_t ReadStandardInput(char* buffer, size_t size) { return ReadPipe(buffer, size); }
+
 // Raw mode for one key read. The saved settings live in static storage so that a signal handler
 // can restore the terminal before the signal takes its default effect.
 termios savedSettings;
@@ -132,6 +199,9 @@ void PrepareConsole() {
     // A reader that went away must not end the program with a signal (the exit status is always 0).
     std::signal(SIGPIPE, SIG_IGN);
 }
+
+// Nothing but a key read changes the terminal, and that puts it back itself.
+void RestoreConsole() {}
 #endif
 
 // Raw mode for one key read, left on every way out of the read.
@@ -167,11 +237,13 @@ bool IsControlKey(std::string_view key) {
 
 StdConsole::StdConsole()
     : input_(ReadStandardInput),
-      inputIsTerminal_(isatty(STDIN_FILENO) == 1),
-      outputIsTerminal_(isatty(STDOUT_FILENO) == 1) {
+      inputIsTerminal_(StandardInputIsTerminal()),
+      outputIsTerminal_(StandardOutputIsTerminal()) {
     PrepareConsole();
     if (outputIsTerminal_) terminalProgress_ = std::make_unique<TerminalProgressLine>(StandardOutputTerminal());
 }
+
+StdConsole::~StdConsole() { RestoreConsole(); }
 
 void StdConsole::Clear() {
     if (!outputIsTerminal_) return;

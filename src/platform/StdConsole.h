@@ -8,7 +8,10 @@
 
 class StdConsole : public Console {
 public:
+    // Sets the console up for the program (on Windows: UTF-8 both ways, escape sequences), and puts
+    // it back as it was on every way the program ends.
     StdConsole();
+    ~StdConsole() override;
 
     // When standard output is a terminal, clears the visible screen and leaves the scrollback
     // alone (earlier warnings stay readable by scrolling up); nothing otherwise.

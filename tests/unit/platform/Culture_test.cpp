@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <list>
 #include <thread>
 #include <vector>
 
 #include "CultureScope.h"
+#include "LocaleVariables.h"
 
 namespace {
 
@@ -279,19 +279,14 @@ TEST(CultureDeathTest, CurrentCultureComesFromTheEnvironment) {
         const char *LcAll, *Lang;
         std::string Expected;
     };
+    // With no variable set at all, each system has its own default (Culture_posix_test, Culture_windows_test).
     const Case cases[] = {{"", "en_IN.UTF-8", "en_IN"}, {"de_DE.UTF-8", "en_US.UTF-8", "de_DE"},
-                          {"C", "de_DE.UTF-8", "en_US_POSIX"}, {"", "", "en_US_POSIX"}, {"C.UTF-8", "", "en_US_POSIX"},
+                          {"C", "de_DE.UTF-8", "en_US_POSIX"}, {"C.UTF-8", "", "en_US_POSIX"},
                           {"POSIX", "", "en_US_POSIX"}};
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
-                // putenv keeps the texts it is given, so they stay in static storage. An empty
-                // variable counts as unset.
-                static std::list<std::string> settings;
-                for (const std::string& setting : {"LC_ALL=" + std::string(c.LcAll), std::string("LC_MESSAGES="),
-                                                   "LANG=" + std::string(c.Lang), std::string("LANGUAGE=")}) {
-                    putenv(settings.emplace_back(setting).data());
-                }
+                SetLocaleVariables(c.LcAll, c.Lang);
                 std::exit(Culture::Current().Name() == c.Expected ? 0 : 1);
             },
             testing::ExitedWithCode(0), "")
