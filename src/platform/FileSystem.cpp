@@ -82,23 +82,27 @@ bool IsSideFile(std::string_view name) {
 
 }  // namespace
 
-fs::path BaseDirectory() {
-    if (!BaseDirectoryOverride().empty()) return BaseDirectoryOverride();
+fs::path ProgramPath() {
 #ifdef _WIN32
     std::wstring executable(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, executable.data(), static_cast<DWORD>(executable.size()));
         if (length == 0) Fail("Cannot find the program's folder from", "GetModuleFileNameW", ErrnoFromWindowsError(GetLastError()));
         // A name that filled the buffer may have been cut short.
-        if (length < executable.size()) return fs::path(executable.substr(0, length)).parent_path();
+        if (length < executable.size()) return fs::path(executable.substr(0, length));
         executable.resize(executable.size() * 2);
     }
 #else
     std::error_code error;
     fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (error) Fail("Cannot find the program's folder from", "/proc/self/exe", error);
-    return executable.parent_path();
+    return executable;
 #endif
+}
+
+fs::path BaseDirectory() {
+    if (!BaseDirectoryOverride().empty()) return BaseDirectoryOverride();
+    return ProgramPath().parent_path();
 }
 
 void SetBaseDirectory(const fs::path& folder) { BaseDirectoryOverride() = folder; }

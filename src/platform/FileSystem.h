@@ -16,6 +16,8 @@ namespace FileSystem {
 // std::string would be read in the ANSI code page on Windows.
 std::filesystem::path PathFromUtf8(std::string_view text);
 
+// The running executable's own path.
+std::filesystem::path ProgramPath();
 // The folder that holds the executable (or the one set by SetBaseDirectory).
 std::filesystem::path BaseDirectory();
 // Points BaseDirectory at another folder, for tests and tools; an empty path goes back to the

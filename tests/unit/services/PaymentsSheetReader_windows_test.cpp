@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/CultureScope.h"
+#include "platform/FileSystem.h"
 #include "services/HugeStatements.h"
 
 namespace {
@@ -62,15 +63,6 @@ const bool childRegistered = [] {
     return true;
 }();
 
-std::wstring ThisProgram() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
-}
-
 // Reads statement number `index`, saved at `path`, in a child process held to 1 GiB of committed
 // memory by a job, and returns the child's exit status (a HugeStatements::Outcome).
 int ReadWithinOneGigabyte(size_t index, const std::filesystem::path& path) {
@@ -81,7 +73,7 @@ int ReadWithinOneGigabyte(size_t index, const std::filesystem::path& path) {
     if (!job || !SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
         return -1;
 
-    const std::wstring program = ThisProgram();
+    const std::wstring program = FileSystem::ProgramPath().wstring();
     std::wstring command = L"\"" + program + L"\" --gtest_brief=1 --gtest_filter=" +
                            std::wstring(ChildTest, ChildTest + std::char_traits<char>::length(ChildTest));
     SetEnvironmentVariableW(ChildVariable, (std::to_wstring(index) + L"|" + path.wstring()).c_str());
