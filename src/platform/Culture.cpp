@@ -28,6 +28,9 @@ namespace {
 constexpr const char* InvariantName = "en_US_POSIX";
 // Milliseconds from 0001-01-01 to 1970-01-01, the epoch of ICU's dates.
 constexpr int64_t UnixEpochMilliseconds = 62135596800000;
+// The ICU patterns of Culture::DatePattern, in its order.
+constexpr const char* ExactPatterns[] = {"yyyy-MM-dd"};
+constexpr size_t DatePatternCount = std::size(ExactPatterns);
 
 std::string ToUtf8(const icu::UnicodeString& text) {
     std::string utf8;
@@ -75,6 +78,32 @@ std::unique_ptr<icu::Calendar> MakeCalendar(const icu::Locale& locale) {
     return calendar;
 }
 
+// The culture's own calendar on UTC; one that ICU bases on the Gregorian one (Buddhist, Japanese)
+// has no Julian past either, so its years stay those of the proleptic Gregorian dates.
+std::unique_ptr<icu::Calendar> MakeCultureCalendar(const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), locale, status));
+    if (U_FAILURE(status)) return nullptr;
+    if (auto* gregorian = dynamic_cast<icu::GregorianCalendar*>(calendar.get()))
+        gregorian->setGregorianChange(-1e300, status);
+    return calendar;
+}
+
+// An exact pattern in the culture's calendar, with ASCII digits; none when the calendar is the
+// Gregorian one (or ICU has none to give).
+std::unique_ptr<icu::SimpleDateFormat> MakeExactFormat(const char* pattern, const icu::Locale& locale) {
+    std::unique_ptr<icu::Calendar> calendar = MakeCultureCalendar(locale);
+    if (!calendar || std::string_view(calendar->getType()) == "gregorian") return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale latinDigits(locale);
+    latinDigits.setKeywordValue("numbers", "latn", status);
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(pattern), latinDigits, status);
+    if (U_FAILURE(status)) return nullptr;
+    format->adoptCalendar(calendar.release());
+    return format;
+}
+
 std::unique_ptr<icu::SimpleDateFormat> MakeDateFormat(const std::string& pattern, const icu::Locale& locale,
                                                       bool strict) {
     UErrorCode status = U_ZERO_ERROR;
@@ -107,6 +136,32 @@ std::string Group(const std::string& digits, const std::vector<int>& sizes, cons
 
 }  // namespace
 
+// The date texts of a sheet or report repeat a few values thousands of times, and formatting one
+// through ICU costs more than the rest of its row: recent results by value.
+struct Culture::RecentTexts {
+    // The text kept for `milliseconds`, made by `format` when it is not kept.
+    template <typename Format>
+    const std::string& Get(int64_t milliseconds, Format&& format) {
+        // Fibonacci hashing spreads whole days and times of day alike over the slots.
+        const size_t slot = static_cast<size_t>((static_cast<uint64_t>(milliseconds) * 0x9E3779B97F4A7C15ull) >> 58);
+        Entry& entry = Entries[slot];
+        if (!entry.Filled || entry.Milliseconds != milliseconds) {
+            entry.Text = format();
+            entry.Milliseconds = milliseconds;
+            entry.Filled = true;
+        }
+        return entry.Text;
+    }
+
+private:
+    struct Entry {
+        bool Filled = false;
+        int64_t Milliseconds = 0;
+        std::string Text;
+    };
+    std::array<Entry, 64> Entries;
+};
+
 struct Culture::DateFormats {
     DateFormats();
     // A copy with clones of the prototype's formatters and no recent texts.
@@ -117,15 +172,12 @@ struct Culture::DateFormats {
     std::unique_ptr<icu::SimpleDateFormat> CellFormat;
     // The culture's own forms, parsed strictly: short date alone, with long time, with short time.
     std::vector<std::unique_ptr<icu::SimpleDateFormat>> StrictFormats;
+    // The exact patterns in the culture's calendar, by DatePattern; none for a Gregorian culture,
+    // whose dates DateTime writes itself.
+    std::vector<std::unique_ptr<icu::SimpleDateFormat>> ExactFormats;
 
-    // The date cells of a sheet repeat a few dates thousands of times, and formatting one through ICU
-    // costs more than reading the rest of its row: recent results by value.
-    struct FormattedDate {
-        bool Filled = false;
-        int64_t Milliseconds = 0;
-        std::string Text;
-    };
-    std::array<FormattedDate, 64> RecentDates;
+    RecentTexts RecentCellTexts;
+    std::array<RecentTexts, DatePatternCount> RecentExactTexts;
 };
 
 struct Culture::Impl {
@@ -143,6 +195,8 @@ struct Culture::Impl {
     std::string ShortDate = "MM/dd/yyyy", LongTime = "HH:mm:ss", ShortTime = "HH:mm";
     std::string DateSeparator = "/", TimeSeparator = ":", AM = "AM", PM = "PM";
     std::unique_ptr<CultureDateParser> DateParser;
+    // Whether dates written with exact patterns count Gregorian years (then DateTime writes them).
+    bool GregorianCalendar = true;
     // The date formats, as DateFormats builds them.
     DateFormats Formats;
     std::unique_ptr<icu::Collator> Collator;
@@ -164,6 +218,7 @@ Culture::DateFormats::~DateFormats() = default;
 Culture::DateFormats::DateFormats(const DateFormats& prototype) {
     if (prototype.CellFormat) CellFormat.reset(prototype.CellFormat->clone());
     for (const auto& format : prototype.StrictFormats) StrictFormats.emplace_back(format->clone());
+    for (const auto& format : prototype.ExactFormats) ExactFormats.emplace_back(format->clone());
 }
 
 Culture::DateFormats& Culture::Impl::ThreadDateFormats() const {
@@ -302,6 +357,13 @@ std::unique_ptr<Culture::Impl> BuildImpl(const std::string& name) {
     for (const std::string& time : {std::string(), " " + impl->LongTime, " " + impl->ShortTime})
         if (auto format = MakeDateFormat(impl->ShortDate + time, impl->Locale, true))
             impl->Formats.StrictFormats.push_back(std::move(format));
+    if (!impl->Invariant) {
+        std::vector<std::unique_ptr<icu::SimpleDateFormat>>& exact = impl->Formats.ExactFormats;
+        for (const char* pattern : ExactPatterns)
+            if (auto format = MakeExactFormat(pattern, impl->Locale)) exact.push_back(std::move(format));
+        if (exact.size() != DatePatternCount) exact.clear();
+        impl->GregorianCalendar = exact.empty();
+    }
 
     UErrorCode status = U_ZERO_ERROR;
     impl->Collator.reset(icu::Collator::createInstance(impl->Invariant ? icu::Locale::getRoot() : impl->Locale, status));
@@ -413,19 +475,29 @@ std::string Culture::FormatCurrency(const Decimal& value) const {
 }
 
 std::string Culture::FormatDateTime(const DateTime& value) const {
-    const int64_t milliseconds = value.TotalMilliseconds();
-    // Fibonacci hashing spreads whole days and times of day alike over the slots.
-    const size_t slot = static_cast<size_t>((static_cast<uint64_t>(milliseconds) * 0x9E3779B97F4A7C15ull) >> 58);
     DateFormats& formats = impl_->ThreadDateFormats();
-    DateFormats::FormattedDate& recent = formats.RecentDates[slot];
-    if (!recent.Filled || recent.Milliseconds != milliseconds) {
+    const int64_t milliseconds = value.TotalMilliseconds();
+    return formats.RecentCellTexts.Get(milliseconds, [&] {
         icu::UnicodeString text;
         formats.CellFormat->format(static_cast<UDate>(milliseconds - UnixEpochMilliseconds), text);
-        recent.Text = Text::ReplaceNoBreakSpaces(ToUtf8(text));
-        recent.Milliseconds = milliseconds;
-        recent.Filled = true;
+        return Text::ReplaceNoBreakSpaces(ToUtf8(text));
+    });
+}
+
+std::string Culture::FormatDate(const DateTime& value, DatePattern pattern) const {
+    if (impl_->GregorianCalendar) {
+        switch (pattern) {
+            case DatePattern::YearMonthDay: return value.ToIsoDate();
+        }
     }
-    return recent.Text;
+    const auto index = static_cast<size_t>(pattern);
+    DateFormats& formats = impl_->ThreadDateFormats();
+    const int64_t milliseconds = value.TotalMilliseconds();
+    return formats.RecentExactTexts[index].Get(milliseconds, [&] {
+        icu::UnicodeString text;
+        formats.ExactFormats[index]->format(static_cast<UDate>(milliseconds - UnixEpochMilliseconds), text);
+        return ToUtf8(text);
+    });
 }
 
 std::string Culture::FormatDouble(double value) const {

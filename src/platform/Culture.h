@@ -62,6 +62,14 @@ public:
     const std::string& PMDesignator() const;
     // The text a workbook date cell shows: short date + " " + long time.
     std::string FormatDateTime(const DateTime& value) const;
+    // The exact patterns dates are written with where the culture's calendar counts.
+    enum class DatePattern {
+        YearMonthDay,  // "yyyy-MM-dd"
+    };
+    // `value` written with an exact pattern in the culture's own calendar (ICU's for the culture:
+    // th_TH counts the Buddhist era, fa_IR the Persian years, the invariant culture and most others
+    // the Gregorian ones), always in ASCII digits: 2024-10-02 is "2567-10-02" under th_TH.
+    std::string FormatDate(const DateTime& value, DatePattern pattern) const;
     // The text of a number cell: shortest round-trip digits, culture decimal separator, "-" for
     // negatives, no grouping; exponent form (1E+15, 1.5E-06) when the exponent is >= 15 or < -5.
     std::string FormatDouble(double value) const;
@@ -82,6 +90,7 @@ public:
     struct Impl;
     // ICU's date formatters of a culture and the recently formatted date texts (defined in Culture.cpp).
     struct DateFormats;
+    struct RecentTexts;
 private:
     explicit Culture(std::unique_ptr<Impl> impl);
     // The culture of a locale name, built once and kept for the life of the program.

@@ -1,7 +1,11 @@
 #include "platform/CultureDateParser.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,15 +21,27 @@ struct Cursor {
     size_t Position = 0;
 
     bool AtEnd() const { return Position == Text.size(); }
-    // Up to `maxDigits` ASCII digits (more make the number invalid): the value and digit count.
+    // Up to `maxDigits` decimal digits of any script (more make the number invalid), so that a
+    // culture's native digits count as the ASCII ones do: the value and digit count.
     std::optional<std::pair<int, int>> Number(int maxDigits) {
         int value = 0, count = 0;
-        while (Position < Text.size() && IsAsciiDigit(Text[Position])) {
+        for (auto [digit, bytes] = Digit(); digit >= 0; std::tie(digit, bytes) = Digit()) {
             if (++count > maxDigits) return std::nullopt;
-            value = value * 10 + (Text[Position++] - '0');
+            value = value * 10 + digit;
+            Position += bytes;
         }
         if (count == 0) return std::nullopt;
         return std::make_pair(value, count);
+    }
+    // The value of the decimal digit here (-1 for none) and the bytes it takes.
+    std::pair<int, size_t> Digit() const {
+        if (AtEnd()) return {-1, 0};
+        if (IsAsciiDigit(Text[Position])) return {Text[Position] - '0', 1};
+        const auto length = static_cast<int32_t>(std::min<size_t>(Text.size() - Position, 4));
+        int32_t next = 0;
+        UChar32 c = 0;
+        U8_NEXT(Text.data() + Position, next, length, c);
+        return {c < 0 ? -1 : u_charDigitValue(c), static_cast<size_t>(next)};
     }
     bool Take(std::string_view literal) {
         if (literal.empty() || Text.substr(Position, literal.size()) != literal) return false;
@@ -142,8 +158,10 @@ std::optional<DateTime> CultureDateParser::Parse(std::string_view text) const {
         if (cursor.TakeAny({".", conventions_.DecimalSeparator})) {
             auto fraction = cursor.Number(7);
             if (!fraction) return std::nullopt;
-            std::string_view digits = text.substr(cursor.Position - fraction->second, fraction->second);
-            for (size_t i = 0; i < 3; ++i) millisecond = millisecond * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+            // The first three digits of the fraction.
+            millisecond = fraction->first;
+            for (int digits = fraction->second; digits > 3; --digits) millisecond /= 10;
+            for (int digits = fraction->second; digits < 3; ++digits) millisecond *= 10;
         }
     }
     int hourOfDay = hour->first;

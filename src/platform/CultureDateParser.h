@@ -1,8 +1,9 @@
 #pragma once
 // The numeric date and time forms a culture reads: three numbers joined by one separator ("/",
 // "-", "." or the culture's own) in the culture's order, or year first with a four-digit year;
-// optionally followed, after spaces or "T", by a 24-hour or 12-hour time. Two-digit years pivot at
-// 2049. Impossible dates are rejected. The culture's own patterns are tried elsewhere (by ICU).
+// optionally followed, after spaces or "T", by a 24-hour or 12-hour time. Numbers are decimal digits
+// of any script (ASCII or a culture's native ones). Two-digit years pivot at 2049. Impossible dates
+// are rejected. The culture's own patterns are tried elsewhere (by ICU).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Culture.h"
 #include "services/DetailColumns.h"
 #include "services/DetailRowOrder.h"
 #include "services/ReportHeader.h"
@@ -12,11 +13,13 @@ namespace {
 
 double AmountOrZero(const OptionalAmount& amount) { return amount ? amount->ToDouble() : 0.0; }
 
-void WriteRow(Xlsx::WorksheetWriter::RowCells& cells, const MergedRow& row) {
+void WriteRow(Xlsx::WorksheetWriter::RowCells& cells, const MergedRow& row, const Culture& culture) {
     using DetailColumns::NumberOf;
     using enum DetailColumn;
     cells.Text(NumberOf(SubOrderNo), TextOrEmpty(row.SubOrderNo));
-    cells.Text(NumberOf(OrderDate), row.OrderDate ? row.OrderDate->ToIsoDate() : std::string());
+    const OptionalDate& date = row.OrderDate;
+    cells.Text(NumberOf(OrderDate),
+               date ? culture.FormatDate(*date, Culture::DatePattern::YearMonthDay) : std::string());
     cells.Text(NumberOf(Sku), RowSku(row).View());
     cells.Text(NumberOf(Size), TextOrEmpty(row.CSV_Size));
     cells.Text(NumberOf(ReasonForCreditEntry), TextOrEmpty(row.CSV_ReasonForCreditEntry));
@@ -41,9 +44,10 @@ Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::WorkbookWriter& book, const std::
     sheet.SetColumnWidth(DetailColumns::NumberOf(DetailColumn::ReasonForCreditEntry), 0);
     ReportHeader::Write(sheet, DetailColumns::Headers);
     const std::vector<std::size_t> order = DetailRowOrder::Sort(rows);
+    const Culture& culture = Culture::Current();
     // The rows are made in chunks on several threads; each reads only its own report rows.
     sheet.WriteRows(2, order.size(), [&](std::size_t index, Xlsx::WorksheetWriter::RowCells& cells) {
-        WriteRow(cells, rows[order[index]]);
+        WriteRow(cells, rows[order[index]], culture);
     });
     return cache;
 }

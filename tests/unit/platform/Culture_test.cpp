@@ -161,6 +161,36 @@ TEST_F(CultureTest, FormatDateTimeGivesEachValueItsOwnTextWhenValuesRepeat) {
     }
 }
 
+// Dates written with an exact pattern count in the culture's own calendar, in ASCII digits whatever
+// digits the culture's cells show; the Gregorian cultures write the Gregorian date.
+TEST_F(CultureTest, FormatDateWritesTheExactPatternInTheCulturesCalendar) {
+    struct Case {
+        std::string Culture;
+        DateTime Value;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"C", At(2024, 10, 2), "2024-10-02"},
+        {"C", At(24, 6, 1, 18, 30), "0024-06-01"},
+        {"en_US", At(2024, 10, 2, 23, 59, 59), "2024-10-02"},
+        {"en_IN", At(2024, 10, 2), "2024-10-02"},
+        {"de_DE", At(2024, 10, 2), "2024-10-02"},
+        {"ar_EG", At(2024, 10, 2), "2024-10-02"},  // Gregorian, with native digits in its cells
+        {"th_TH", At(2024, 10, 2), "2567-10-02"},  // Buddhist era
+        {"th_TH", At(2024, 1, 1), "2567-01-01"},
+        {"th_TH", At(1000, 1, 1), "1543-01-01"},  // proleptic, no Julian past
+        {"fa_IR", At(2024, 10, 2), "1403-07-11"},  // Persian
+        {"fa_IR", At(2024, 3, 19, 23, 59, 59), "1402-12-29"},
+        {"fa_IR", At(2024, 3, 20), "1403-01-01"},
+        {"fa_IR", At(2025, 3, 20), "1403-12-30"},  // leap day
+        {"ar_SA", At(2024, 10, 2), "1446-03-29"},  // Hijri (Umm al-Qura)
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Named(c.Culture).FormatDate(c.Value, Culture::DatePattern::YearMonthDay), c.Expected)
+            << c.Culture << " " << Show(c.Value);
+    }
+}
+
 TEST_F(CultureTest, ParseDateTimeReadsNumericDatesAndTimes) {
     struct Case {
         std::string Culture, Text, Expected;
@@ -206,6 +236,16 @@ TEST_F(CultureTest, ParseDateTimeReadsNumericDatesAndTimes) {
         {"en_US", "", "none"},
         {"en_US", "abc", "none"},
         {"en_US", "10000-01-01", "none"},
+        // Native digits count as the ASCII ones: a two-digit year pivots at 2049 whatever its digits.
+        {"fa_IR", "۲۴/۵/۱۶", "2024-05-16 00:00:00"},
+        {"fa_IR", "۹۹/۱۲/۳۱", "1999-12-31 00:00:00"},
+        {"fa_IR", "۲۰۲۴/۵/۱۶ ۱۸:۳۰:۰۵",
+         "2024-05-16 18:30:05"},
+        {"ar_EG", "١/٦/٤٩", "2049-06-01 00:00:00"},
+        {"en_US", "٦/١/٥٠", "1950-06-01 00:00:00"},
+        {"en_US", "6/1/2024 10:30:15.١٢٣٤", "2024-06-01 10:30:15.123"},
+        {"fa_IR", "۲۰۲۴۰/۵/۱۶", "none"},  // five digits
+        {"en_US", "²/1/2024", "none"},  // a superscript is no decimal digit
     };
     for (const Case& c : cases)
         EXPECT_EQ(Show(Named(c.Culture).ParseDateTime(c.Text)), c.Expected) << c.Culture << " " << c.Text;
@@ -227,17 +267,21 @@ TEST_F(CultureTest, ParseDateTimeReadsBackTheCellTextOfEveryCulture) {
     }
 }
 
-// Sheets are read on several threads, each formatting its date cells with its own copy of the
-// culture's formatters: from many threads at once, every text is the one a single thread gives and
-// reads back to its value (ar_EG's native digits take the ICU parsing path).
+// Sheets are read and the report written on several threads, each formatting dates with its own
+// copy of the culture's formatters: from many threads at once, every text is the one a single
+// thread gives and a cell's text reads back to its value (ar_EG with native digits, th_TH whose
+// exact patterns count Buddhist years).
 TEST_F(CultureTest, DatesFormatAndParseAlikeOnManyThreadsAtOnce) {
     std::vector<const Culture*> cultures;
-    for (const char* name : {"C", "en_IN", "de_DE", "ar_EG"}) cultures.push_back(&Named(name));
+    for (const char* name : {"C", "en_IN", "de_DE", "ar_EG", "th_TH"}) cultures.push_back(&Named(name));
     std::vector<DateTime> values;
     for (int i = 0; i < 400; ++i) values.push_back(At(2024, i % 12 + 1, i % 28 + 1, i % 24, i % 60, (i * 7) % 60));
+    const auto texts = [](const Culture& culture, const DateTime& value) {
+        return culture.FormatDateTime(value) + "|" + culture.FormatDate(value, Culture::DatePattern::YearMonthDay);
+    };
     std::vector<std::vector<std::string>> expected(cultures.size());
     for (size_t c = 0; c < cultures.size(); ++c)
-        for (const DateTime& value : values) expected[c].push_back(cultures[c]->FormatDateTime(value));
+        for (const DateTime& value : values) expected[c].push_back(texts(*cultures[c], value));
 
     std::vector<int> mismatches(8, 0);
     std::vector<std::thread> threads;
@@ -246,8 +290,9 @@ TEST_F(CultureTest, DatesFormatAndParseAlikeOnManyThreadsAtOnce) {
             for (int round = 0; round < 5; ++round) {
                 for (size_t i = 0; i < values.size(); ++i) {
                     const size_t c = (i + t) % cultures.size();
-                    const std::string text = cultures[c]->FormatDateTime(values[i]);
-                    if (text != expected[c][i] || Show(cultures[c]->ParseDateTime(text)) != Show(values[i]))
+                    const std::string text = texts(*cultures[c], values[i]);
+                    const std::string cell = text.substr(0, text.find('|'));
+                    if (text != expected[c][i] || Show(cultures[c]->ParseDateTime(cell)) != Show(values[i]))
                         ++mismatches[t];
                 }
             }

@@ -16,10 +16,16 @@ protected:
     }
     // The deduction dates of an ads sheet whose duration cells hold these texts.
     std::vector<std::optional<DateTime>> DatesOf(const std::vector<std::string>& durations) {
+        std::vector<TestCell> cells;
+        for (const std::string& duration : durations) cells.push_back(C::Text(duration));
+        return DatesOf(cells);
+    }
+    // The deduction dates of an ads sheet with these duration cells.
+    std::vector<std::optional<DateTime>> DatesOf(const std::vector<TestCell>& durations) {
         std::vector<std::pair<int, std::vector<TestCell>>> rows = {
             {1, {C::Text("Ads")}}, {2, {C::Text("Campaign ID"), C::Text("Deduction Duration")}}};
         for (size_t i = 0; i < durations.size(); ++i) {
-            rows.push_back({static_cast<int>(i + 3), {C::Text("c"), C::Text(durations[i])}});
+            rows.push_back({static_cast<int>(i + 3), {C::Text("c"), durations[i]}});
         }
         std::vector<std::optional<DateTime>> dates;
         for (const AdsCostRow& row : Read(TestWorkbook().Sheet("Ads Cost", rows))) dates.push_back(row.DeductionDate);
@@ -80,6 +86,15 @@ TEST_F(AdsCostSheetReaderTest, ExactFormatsFirstThenTheFirstEmbeddedDateUnderThe
         EXPECT_EQ((std::vector<std::optional<DateTime>>{date(2024, 6, 1), date(2024, 1, 6), date(2024, 1, 6)}),
                   DatesOf({"01-06-2024", " 01-06-2024", "01-06-2024 - 07-06-2024"}));
     }
+}
+
+// A date cell's text under fa_IR has Persian digits ("۲۰۲۴/۵/۱۶ ۰:۰۰:۰۰"): no exact format fits, and
+// the pattern's first match, "۲۴/۵/۱۶", has a two-digit year that pivots as an ASCII one does.
+TEST_F(AdsCostSheetReaderTest, AnEmbeddedDateInNativeDigitsPivotsItsTwoDigitYear) {
+    CultureScope persian("fa_IR");
+    const auto date = [](int y, int m, int d) { return DateTime::FromParts(y, m, d); };
+    EXPECT_EQ((std::vector<std::optional<DateTime>>{date(2024, 5, 16), date(1999, 12, 31), date(2024, 5, 16)}),
+              DatesOf(std::vector<TestCell>{C::Date("45428"), C::Date("36525"), C::Text("۲۰۲۴/۵/۱۶ - ۲۰۲۴/۵/۲۲")}));
 }
 
 }  // namespace
