@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,7 +24,9 @@ struct Cursor {
     // culture's native digits count as the ASCII ones do: the value and digit count.
     std::optional<std::pair<int, int>> Number(int maxDigits) {
         int value = 0, count = 0;
-        for (auto [digit, bytes] = Digit(); digit >= 0; std::tie(digit, bytes) = Digit()) {
+        for (;;) {
+            const auto [digit, bytes] = Digit();
+            if (digit < 0) break;
             if (++count > maxDigits) return std::nullopt;
             value = value * 10 + digit;
             Position += bytes;
