@@ -1,4 +1,5 @@
 // The start-up check of the input folders and the unpacking of payment archives (part of Program).
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -56,6 +57,12 @@ std::string BareFileName(const std::string& entryName) {
     return separator == std::string::npos ? entryName : entryName.substr(separator + 1);
 }
 
+// Whether an entry lies in the "__MACOSX" folder, where the Mac's Finder puts the AppleDouble
+// twin ("._<name>") of each file it zips.
+bool IsMacMetadata(std::string_view entryName) {
+    return entryName.starts_with("__MACOSX/") || entryName.find("/__MACOSX/") != std::string_view::npos;
+}
+
 // Writes the workbooks of one archive into `folder`. Raises on the first failure.
 void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
     Console& console = Console::Current();
@@ -67,6 +74,8 @@ void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, cons
         // Never a path from the archive: only the bare name, directly in the folder. (A name ending
         // in ".xlsx" is never empty, "." or "..".)
         std::string name = BareFileName(entry.Name);
+        // What the Mac's Finder adds to every archive it makes is not the seller's.
+        if (IsMacMetadata(entry.Name) || FileSystem::IsHiddenName(name)) continue;
         std::filesystem::path target = folder / FileSystem::PathFromUtf8(name);
         const std::optional<Disk::Status> existing = disk.Stat(target);
         if (existing && !existing->IsRegularFile) throw IOException("'" + target.string() + "' is not a file");
@@ -153,7 +162,11 @@ void Program::ExtractZipFiles(Disk& disk, const std::string& paymentsFolderText)
             disk.DeleteFile(archive.Path);
             console.WriteLine("Deleted ZIP file: " + archive.Name);
         } catch (const std::exception& error) {
-            console.WriteLine("Error deleting ZIP file " + archive.Name + ": " + error.what());
+            // Gone already: another copy of the program, started at the same time, unpacked it first.
+            const auto* diskError = dynamic_cast<const DiskError*>(&error);
+            if (diskError == nullptr || diskError->Errno != ENOENT) {
+                console.WriteLine("Error deleting ZIP file " + archive.Name + ": " + error.what());
+            }
         }
     }
 }

@@ -79,3 +79,17 @@ TEST(UnpackingDiskFailures, EveryFailureKeepsTheArchiveAndLeavesOldOrNewWorkbook
         std::cout << "unpacking: " << points << " injected " << kind << " failures\n";
     }
 }
+
+TEST(UnpackingDiskFailures, AnArchiveAnotherCopyDeletedFirstIsNoError) {
+    TemporaryFolder folder;
+    WriteZip(folder / "statements.zip", {{"111_jan.xlsx", "the statement"}});
+    FaultyDisk disk;
+    // Two copies started at once: the other one deletes the archive while this one unpacks it.
+    disk.BeforeNextRename([&] { fs::remove(folder / "statements.zip"); });
+    ScriptedConsole console("");
+    Console::SetCurrent(&console);
+    Program::ExtractZipFiles(disk, folder.Path().string());
+    Console::SetCurrent(nullptr);
+    EXPECT_EQ(console.Output(), "Found ZIP file: statements.zip\nExtracted: 111_jan.xlsx\n");
+    EXPECT_EQ(TemporaryFolder::EntriesOf(folder.Path()), std::vector<std::string>{"111_jan.xlsx"});
+}
