@@ -33,7 +33,7 @@ void ShowSheet(const char* sheetName, std::size_t rows) {
 
 }  // namespace
 
-void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
+std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
                                   const Decimal& totalProductCost, const Decimal& totalProfit,
                                   const std::vector<MergedRow>& rows,
                                   const std::vector<MissingOrderData>& missingOrders,
@@ -57,5 +57,7 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
     ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
     Console::Current().Progress().Begin("Writing the report, saving");
-    book.Save(FileSystem::PathFromUtf8(path), disk_);
+    const std::filesystem::path written = book.SaveAsNew(FileSystem::PathFromUtf8(path), disk_);
+    const std::u8string text = written.u8string();
+    return std::string(text.begin(), text.end());
 }
