@@ -1,5 +1,4 @@
 // The start-up check of the input folders and the unpacking of payment archives (part of Program).
-#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -61,6 +60,16 @@ std::string BareFileName(const std::string& entryName) {
 // twin ("._<name>") of each file it zips.
 bool IsMacMetadata(std::string_view entryName) {
     return entryName.starts_with("__MACOSX/") || entryName.find("/__MACOSX/") != std::string_view::npos;
+}
+
+// Whether an archive that failed to unpack or to be deleted is no longer there: another copy of the
+// program, started at the same time, unpacked and deleted it first, which is no error.
+bool IsGone(Disk& disk, const std::filesystem::path& archive) {
+    try {
+        return !disk.Stat(archive);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Writes the workbooks of one archive into `folder`. Raises on the first failure.
@@ -155,18 +164,14 @@ void Program::ExtractZipFiles(Disk& disk, const std::string& paymentsFolderText)
             ExtractWorkbooks(disk, archive.Path, paymentsFolder);
         } catch (const std::exception& error) {
             // Kept: some of its workbooks may not be in the folder yet.
-            console.WriteLine("Error extracting " + archive.Name + ": " + error.what());
+            if (!IsGone(disk, archive.Path)) console.WriteLine("Error extracting " + archive.Name + ": " + error.what());
             continue;
         }
         try {
             disk.DeleteFile(archive.Path);
             console.WriteLine("Deleted ZIP file: " + archive.Name);
         } catch (const std::exception& error) {
-            // Gone already: another copy of the program, started at the same time, unpacked it first.
-            const auto* diskError = dynamic_cast<const DiskError*>(&error);
-            if (diskError == nullptr || diskError->Errno != ENOENT) {
-                console.WriteLine("Error deleting ZIP file " + archive.Name + ": " + error.what());
-            }
+            if (!IsGone(disk, archive.Path)) console.WriteLine("Error deleting ZIP file " + archive.Name + ": " + error.what());
         }
     }
 }

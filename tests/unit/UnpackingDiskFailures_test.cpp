@@ -1,7 +1,7 @@
 // Payment archives unpacked on a failing disk: whichever creation, write, fsync or rename fails,
 // the archive's error line names the workbook with the system's reason, the archive is kept, a
 // workbook being replaced is old or new and whole, nothing temporary is left, and the next start
-// unpacks everything.
+// unpacks everything. An archive another copy of the program deleted meanwhile is no error.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -81,6 +81,9 @@ TEST(UnpackingDiskFailures, EveryFailureKeepsTheArchiveAndLeavesOldOrNewWorkbook
 }
 
 TEST(UnpackingDiskFailures, AnArchiveAnotherCopyDeletedFirstIsNoError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows deletes no archive this copy has open";
+#endif
     TemporaryFolder folder;
     WriteZip(folder / "statements.zip", {{"111_jan.xlsx", "the statement"}});
     FaultyDisk disk;
