@@ -238,12 +238,17 @@ void WriteAtomically(Disk& disk, const fs::path& target, const std::function<voi
 }
 
 fs::path WriteNewFile(Disk& disk, const fs::path& target, const std::function<void(Disk::File& file)>& write) {
-    return WriteAndPlace(disk, target, target, write, [&](const fs::path& temporary) {
-        fs::path name = target;
-        for (int number = 2; !disk.RenameNoReplace(temporary, name); ++number) {
-            name = target.parent_path() /
-                   (target.stem().native() + fs::path("_" + std::to_string(number)).native() + target.extension().native());
-        }
-        return name;
+    int number = 1;
+    const auto nameOf = [&target](int n) {
+        if (n == 1) return target;
+        return target.parent_path() /
+               (target.stem().native() + fs::path("_" + std::to_string(n)).native() + target.extension().native());
+    };
+    // The first name free now, so that the new file owes nothing to one already there (its
+    // permissions); a name taken meanwhile moves it on to the next.
+    while (disk.Stat(nameOf(number))) ++number;
+    return WriteAndPlace(disk, target, nameOf(number), write, [&](const fs::path& temporary) {
+        while (!disk.RenameNoReplace(temporary, nameOf(number))) ++number;
+        return nameOf(number);
     });
 }

@@ -112,9 +112,10 @@ void WriteAtomically(Disk& disk, const std::filesystem::path& target, const std:
                      const std::function<void()>& beforeReplace = {});
 
 // Writes a new file, never replacing one: `write` fills a temporary file beside `target`, which is
-// made durable and renamed to `target` or, when that name is taken, to the first free of
-// "<stem>_2<extension>", "<stem>_3<extension>" ... (two files made within one second under a
-// stamped name). Returns the path written. Failures as WriteAtomically's.
+// made durable and renamed to `target` or, when that name is taken (also by a file that appears
+// meanwhile), to the first free of "<stem>_2<extension>", "<stem>_3<extension>" ... (two files
+// made within one second under a stamped name). Returns the path written. Failures as
+// WriteAtomically's, naming `target`.
 std::filesystem::path WriteNewFile(Disk& disk, const std::filesystem::path& target,
                                    const std::function<void(Disk::File& file)>& write);
 
