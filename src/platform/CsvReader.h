@@ -41,8 +41,7 @@ public:
 
     // Advances to the next record that is not an empty line; false at the end of the file.
     // Raises InvalidDataException for a record larger than MaxRecordBytes or of more than
-    // MaxRecordFields fields, and IOException when
-    // the file cannot be read.
+    // MaxRecordFields fields, and IOException when the file cannot be read.
     bool Read();
     // The fields of the current record.
     const std::vector<std::string>& Fields() const { return fields_; }
