@@ -27,9 +27,9 @@ public:
     // of the same dates finished within the same second): never over another file. Returns the
     // path written, as UTF-8 text.
     std::string ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
-                       const Decimal& totalProductCost, const Decimal& totalProfit,
-                       const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
-                       const std::string& path) const;
+                              const Decimal& totalProductCost, const Decimal& totalProfit,
+                              const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
+                              const std::string& path) const;
 
 private:
     Disk& disk_;

@@ -152,7 +152,7 @@ bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const 
     try {
         service.WriteProductPriceXlsx(priceList.Path.string(), rows, [&] { RequireUnchanged(disk, priceList, snapshot); });
     } catch (...) {
-        // The list was not replaced: a backup now would only copy it again at every failed attempt.
+        // The list was not replaced: its backup would only be one more copy of it at each failed attempt.
         if (!backup.empty()) disk.Remove(backup);
         throw;
     }

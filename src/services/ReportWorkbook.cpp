@@ -34,10 +34,10 @@ void ShowSheet(const char* sheetName, std::size_t rows) {
 }  // namespace
 
 std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
-                                  const Decimal& totalProductCost, const Decimal& totalProfit,
-                                  const std::vector<MergedRow>& rows,
-                                  const std::vector<MissingOrderData>& missingOrders,
-                                  const std::string& path) const {
+                                         const Decimal& totalProductCost, const Decimal& totalProfit,
+                                         const std::vector<MergedRow>& rows,
+                                         const std::vector<MissingOrderData>& missingOrders,
+                                         const std::string& path) const {
     RequireFitsSheet("Summary", groups.size() + 1);
     RequireFitsSheet("Detailed Data", rows.size());
     RequireFitsSheet("Missing Orders", missingOrders.size());
