@@ -56,6 +56,22 @@ std::string BareFileName(const std::string& entryName) {
     return separator == std::string::npos ? entryName : entryName.substr(separator + 1);
 }
 
+// Whether an entry lies in the "__MACOSX" folder, where the Mac's Finder puts the AppleDouble
+// twin ("._<name>") of each file it zips.
+bool IsMacMetadata(std::string_view entryName) {
+    return entryName.starts_with("__MACOSX/") || entryName.find("/__MACOSX/") != std::string_view::npos;
+}
+
+// Whether an archive that failed to unpack or to be deleted is no longer there: another copy of the
+// program, started at the same time, unpacked and deleted it first, which is no error.
+bool IsGone(Disk& disk, const std::filesystem::path& archive) {
+    try {
+        return !disk.Stat(archive);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // Writes the workbooks of one archive into `folder`. Raises on the first failure.
 void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
     Console& console = Console::Current();
@@ -67,6 +83,8 @@ void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, cons
         // Never a path from the archive: only the bare name, directly in the folder. (A name ending
         // in ".xlsx" is never empty, "." or "..".)
         std::string name = BareFileName(entry.Name);
+        // What the Mac's Finder adds to every archive it makes is not the seller's.
+        if (IsMacMetadata(entry.Name) || FileSystem::IsHiddenName(name)) continue;
         std::filesystem::path target = folder / FileSystem::PathFromUtf8(name);
         const std::optional<Disk::Status> existing = disk.Stat(target);
         if (existing && !existing->IsRegularFile) throw IOException("'" + target.string() + "' is not a file");
@@ -146,14 +164,14 @@ void Program::ExtractZipFiles(Disk& disk, const std::string& paymentsFolderText)
             ExtractWorkbooks(disk, archive.Path, paymentsFolder);
         } catch (const std::exception& error) {
             // Kept: some of its workbooks may not be in the folder yet.
-            console.WriteLine("Error extracting " + archive.Name + ": " + error.what());
+            if (!IsGone(disk, archive.Path)) console.WriteLine("Error extracting " + archive.Name + ": " + error.what());
             continue;
         }
         try {
             disk.DeleteFile(archive.Path);
             console.WriteLine("Deleted ZIP file: " + archive.Name);
         } catch (const std::exception& error) {
-            console.WriteLine("Error deleting ZIP file " + archive.Name + ": " + error.what());
+            if (!IsGone(disk, archive.Path)) console.WriteLine("Error deleting ZIP file " + archive.Name + ": " + error.what());
         }
     }
 }

@@ -216,7 +216,9 @@ int CsvReader::Peek() {
 }
 
 std::string& CsvReader::StartField() {
-    recordBytes_ += sizeof(std::string);
+    if (fieldCount_ == MaxRecordFields) throw TooManyFields();
+    // The delimiter or line end that closes the field.
+    recordBytes_ += 1;
     if (recordBytes_ > MaxRecordBytes) throw RecordTooLarge();
     if (fieldCount_ == fields_.size()) fields_.emplace_back();
     std::string& field = fields_[fieldCount_++];
@@ -234,6 +236,11 @@ InvalidDataException CsvReader::RecordTooLarge() {
     return InvalidDataException("The CSV file holds a record larger than " + std::to_string(MaxRecordBytes >> 20) +
                                 " MB, which is not read; the file may be damaged (for example by a quote that is "
                                 "never closed).");
+}
+
+InvalidDataException CsvReader::TooManyFields() {
+    return InvalidDataException("The CSV file holds a record of more than " + std::to_string(MaxRecordFields) +
+                                " fields, which is not read; the file may be damaged.");
 }
 
 bool CsvReader::ReadQuoted(std::string& field) {

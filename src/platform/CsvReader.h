@@ -8,7 +8,8 @@
 // detected once, on the first 4,096 characters. Fields are returned as UTF-8, untrimmed.
 //
 // Memory stays bounded by the current record: the file is decoded in fixed-size chunks, and a
-// record larger than MaxRecordBytes (typically a damaged file with an unclosed quote) is an error.
+// record larger than MaxRecordBytes (typically a damaged file with an unclosed quote) or of more
+// than MaxRecordFields fields is an error.
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -22,8 +23,11 @@
 
 class CsvReader {
 public:
-    // The largest record read (field texts plus a fixed cost per field): 64 MiB.
+    // The largest record read (its field texts and delimiters): 64 MiB.
     static constexpr std::size_t MaxRecordBytes = std::size_t{64} << 20;
+    // The most fields a record may have. Each takes a string's room in memory however short its
+    // text: this keeps a record of empty fields to about 128 MiB.
+    static constexpr std::size_t MaxRecordFields = std::size_t{1} << 22;
     // The number of characters (UTF-16 code units) the delimiter is detected on.
     static constexpr std::size_t DelimiterSampleLength = 4096;
 
@@ -36,8 +40,8 @@ public:
     CsvReader& operator=(const CsvReader&) = delete;
 
     // Advances to the next record that is not an empty line; false at the end of the file.
-    // Raises InvalidDataException for a record larger than MaxRecordBytes and IOException when
-    // the file cannot be read.
+    // Raises InvalidDataException for a record larger than MaxRecordBytes or of more than
+    // MaxRecordFields fields, and IOException when the file cannot be read.
     bool Read();
     // The fields of the current record.
     const std::vector<std::string>& Fields() const { return fields_; }
@@ -60,6 +64,7 @@ private:
     std::string& StartField();
     void Append(std::string& field, std::string_view text);
     static InvalidDataException RecordTooLarge();
+    static InvalidDataException TooManyFields();
     // Reads the rest of a quoted field up to its closing quote; false at the end of the file.
     bool ReadQuoted(std::string& field);
     // Reads unquoted text up to a delimiter or line end; false at the end of the file.

@@ -1,10 +1,13 @@
 #include "platform/Disk.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/TemporaryFiles.h"
 
@@ -145,6 +148,24 @@ void RealDisk::Rename(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail("Could not replace", to, errno);
 }
 
+bool RealDisk::RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    // Some file systems (network shares among them) cannot rename without replacing: a hard link
+    // fails on an existing name just the same.
+    if (errno != EINVAL && errno != ENOSYS) Fail("Could not write the file", to, errno);
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // Nor links: a look just before the rename is the best left.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) Fail("Could not write the file", to, errno);
+    if (Stat(to)) return false;
+    Rename(from, to);
+    return true;
+}
+
 void RealDisk::Remove(const fs::path& file) noexcept {
     ::unlink(file.c_str());
 }
@@ -163,17 +184,22 @@ fs::path ResolveLinks(const fs::path& path) {
     return resolved;
 }
 
-void WriteAtomically(Disk& disk, const fs::path& target, const std::function<void(Disk::File& file)>& write,
-                     const std::function<void()>& beforeReplace) {
-    const fs::path destination = ResolveLinks(target);
+namespace {
+
+// Fills a temporary file beside `destination` with `write`, makes it durable and hands it to
+// `place`, which renames it into place and returns the file's final path. On any failure the
+// temporary file is removed; a failure of the disk is raised naming `target`.
+fs::path WriteAndPlace(Disk& disk, const fs::path& target, const fs::path& destination,
+                       const std::function<void(Disk::File& file)>& write,
+                       const std::function<fs::path(const fs::path& temporary)>& place) {
     fs::path temporary;
+    fs::path placed;
     try {
         Disk::File file = disk.CreateTemporaryBeside(destination);
         temporary = file.Path();
         write(file);
         disk.Sync(file);
-        if (beforeReplace) beforeReplace();
-        disk.Rename(temporary, destination);
+        placed = place(temporary);
     } catch (const DiskError& failure) {
         if (!temporary.empty()) disk.Remove(temporary);
         // Name the user's file, not the temporary one, and keep the system's reason.
@@ -189,11 +215,40 @@ void WriteAtomically(Disk& disk, const fs::path& target, const std::function<voi
 #ifndef _WIN32
     // Make the rename itself durable; the new file is in place either way. (On Windows the rename
     // writes through before it returns.)
-    const int folder = ::open(destination.parent_path().empty() ? "." : destination.parent_path().c_str(),
+    const int folder = ::open(placed.parent_path().empty() ? "." : placed.parent_path().c_str(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
 #endif
+    return placed;
+}
+
+}  // namespace
+
+void WriteAtomically(Disk& disk, const fs::path& target, const std::function<void(Disk::File& file)>& write,
+                     const std::function<void()>& beforeReplace) {
+    const fs::path destination = ResolveLinks(target);
+    WriteAndPlace(disk, target, destination, write, [&](const fs::path& temporary) {
+        if (beforeReplace) beforeReplace();
+        disk.Rename(temporary, destination);
+        return destination;
+    });
+}
+
+fs::path WriteNewFile(Disk& disk, const fs::path& target, const std::function<void(Disk::File& file)>& write) {
+    int number = 1;
+    const auto nameOf = [&target](int n) {
+        if (n == 1) return target;
+        return target.parent_path() /
+               (target.stem().native() + fs::path("_" + std::to_string(n)).native() + target.extension().native());
+    };
+    // The first name free now, so that the new file owes nothing to one already there (its
+    // permissions); a name taken meanwhile moves it on to the next.
+    while (disk.Stat(nameOf(number))) ++number;
+    return WriteAndPlace(disk, target, nameOf(number), write, [&](const fs::path& temporary) {
+        while (!disk.RenameNoReplace(temporary, nameOf(number))) ++number;
+        return nameOf(number);
+    });
 }

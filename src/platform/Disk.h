@@ -76,6 +76,9 @@ public:
     virtual void Sync(File& file) = 0;
     // Renames `from` onto `to`, replacing it in one step.
     virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Renames `from` to `to` unless something named `to` exists: then renames nothing and returns
+    // false. The check and the rename are one step where the file system allows it.
+    virtual bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Removes a file if it is there; never raises (used while cleaning up after a failure).
     virtual void Remove(const std::filesystem::path& file) noexcept = 0;
 };
@@ -94,6 +97,7 @@ public:
     void WriteAt(File& file, uint64_t offset, std::string_view data) override;
     void Sync(File& file) override;
     void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void Remove(const std::filesystem::path& file) noexcept override;
 };
 
@@ -106,6 +110,14 @@ public:
 // propagate unchanged.
 void WriteAtomically(Disk& disk, const std::filesystem::path& target, const std::function<void(Disk::File& file)>& write,
                      const std::function<void()>& beforeReplace = {});
+
+// Writes a new file, never replacing one: `write` fills a temporary file beside `target`, which is
+// made durable and renamed to `target` or, when that name is taken (also by a file that appears
+// meanwhile), to the first free of "<stem>_2<extension>", "<stem>_3<extension>" ... (two files
+// made within one second under a stamped name). Returns the path written. Failures as
+// WriteAtomically's, naming `target`.
+std::filesystem::path WriteNewFile(Disk& disk, const std::filesystem::path& target,
+                                   const std::function<void(Disk::File& file)>& write);
 
 // The file that `path` finally names when it is a symbolic link (relative links resolved against
 // the link's folder); `path` itself otherwise.

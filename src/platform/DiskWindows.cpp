@@ -148,6 +148,14 @@ void RealDisk::Rename(const fs::path& from, const fs::path& to) {
     }
 }
 
+bool RealDisk::RenameNoReplace(const fs::path& from, const fs::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+    Fail("Could not write the file", to, ErrnoFromWindowsError(error));
+}
+
 void RealDisk::Remove(const fs::path& file) noexcept {
     PathCalls::Unlink(file);
 }

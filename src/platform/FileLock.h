@@ -13,8 +13,9 @@ public:
         Unsupported,  // the file system has no locks (some network shares)
     };
 
-    // Opens `file`, creating it when missing; the file stays after use. Raises IOException when
-    // it cannot be opened.
+    // Opens `file`, creating it when missing; the file stays after use. One this user may not
+    // write is opened for reading, which is all a lock needs. Raises IOException when it cannot be
+    // opened, and when it is a symbolic link (never followed).
     explicit FileLock(const std::filesystem::path& file);
     // Releases the lock, if held, by closing the file.
     ~FileLock();

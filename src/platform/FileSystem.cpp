@@ -74,13 +74,15 @@ void WriteAll(int fd, std::string_view text, const fs::path& file) {
 }
 
 // Files that sit among the user's files without being theirs: the owner file ("~$<name>") that
-// Excel keeps beside a workbook it has open (a few bytes, not a workbook), and this program's own
-// temporary files.
+// Excel keeps beside a workbook it has open (a few bytes, not a workbook), hidden files and this
+// program's own temporary files.
 bool IsSideFile(std::string_view name) {
-    return name.starts_with("~$") || TemporaryFiles::IsTemporaryName(name);
+    return name.starts_with("~$") || IsHiddenName(name) || TemporaryFiles::IsTemporaryName(name);
 }
 
 }  // namespace
+
+bool IsHiddenName(std::string_view fileName) { return fileName.starts_with('.'); }
 
 fs::path ProgramPath() {
 #ifdef _WIN32

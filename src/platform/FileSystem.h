@@ -24,6 +24,11 @@ std::filesystem::path BaseDirectory();
 // executable's folder.
 void SetBaseDirectory(const std::filesystem::path& folder);
 
+// Whether a file name is hidden: it begins with ".". Such are the AppleDouble twins ("._<name>",
+// a few hundred bytes of the Mac's own data) that a Mac leaves beside each file it copies or
+// zips, also on Windows folders, where a leading dot hides nothing.
+bool IsHiddenName(std::string_view fileName);
+
 struct FileEntry {
     std::filesystem::path Path;
     std::string Name;             // file name with extension
@@ -32,8 +37,8 @@ struct FileEntry {
 };
 
 // Regular files directly in `folder` whose names end in `extension` (".csv"; letters a-z compared
-// case-blind), sorted by name in ordinal (code point) order. Excel's owner files ("~$<name>") and
-// the program's own temporary files are left out. Raises IOException when the folder cannot be read.
+// case-blind), sorted by name in ordinal (code point) order. Excel's owner files ("~$<name>"), hidden
+// files (".<name>", also on Windows) and the program's own temporary files are left out. Raises IOException when the folder cannot be read.
 std::vector<FileEntry> ListFiles(const std::filesystem::path& folder, std::string_view extension);
 
 // Creates the folder and any missing parent; true when it did not exist before.

@@ -211,9 +211,9 @@ void ProfitCalculationService::ComputeProfit() {
     console.WriteLine("\nSummary:");
     output_.PrintTable(summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit);
     const fs::path reportPath = folders.Output / ReportFileName(startDate, endDate, DateTime::Now());
-    output_.ExportToExcel(summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit,
-                          rows, missingOrders, reportPath.string());
-    console.WriteLine("\nReport exported to: " + reportPath.string());
+    const std::string written = output_.ExportToExcel(summary.Groups, summary.TotalSettlement, summary.TotalProductCost,
+                                                      summary.TotalProfit, rows, missingOrders, reportPath.string());
+    console.WriteLine("\nReport exported to: " + written);
     console.WriteLine("\nDone.");
     console.WaitForKey();
 }

@@ -22,11 +22,14 @@ public:
     // "Rs. " + the amount in the culture's number format with two decimals.
     std::string FormatMoney(const Decimal& amount) const;
 
-    // Writes the six-sheet report workbook to `path` (atomically; the folder is created when missing).
-    void ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
-                       const Decimal& totalProductCost, const Decimal& totalProfit,
-                       const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
-                       const std::string& path) const;
+    // Writes the six-sheet report workbook to `path` (atomically; the folder is created when missing),
+    // or, when a file of that name exists, beside it under the first free numbered name (a report
+    // of the same dates finished within the same second): never over another file. Returns the
+    // path written, as UTF-8 text.
+    std::string ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
+                              const Decimal& totalProductCost, const Decimal& totalProfit,
+                              const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
+                              const std::string& path) const;
 
 private:
     Disk& disk_;

@@ -8,12 +8,7 @@ std::filesystem::path KeepCopy(Disk& disk, std::string_view content, const std::
                                const std::filesystem::path& backupFolder, const DateTime& time) {
     disk.CreateDirectories(backupFolder);
     const std::string stem = file.stem().string() + "_" + time.ToFileStamp();
-    std::filesystem::path backup = backupFolder / (stem + ".xlsx");
-    for (int number = 2; disk.Stat(backup); ++number) {
-        backup = backupFolder / (stem + "_" + std::to_string(number) + ".xlsx");
-    }
-    WriteAtomically(disk, backup, [&](Disk::File& copy) { disk.Write(copy, content); });
-    return backup;
+    return WriteNewFile(disk, backupFolder / (stem + ".xlsx"), [&](Disk::File& copy) { disk.Write(copy, content); });
 }
 
 }  // namespace PriceListBackup

@@ -149,7 +149,13 @@ bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const 
     if (!priceList.Created) {
         backup = PriceListBackup::KeepCopy(disk, snapshot.Bytes, priceList.Path, dataFolder / "Backup", DateTime::Now());
     }
-    service.WriteProductPriceXlsx(priceList.Path.string(), rows, [&] { RequireUnchanged(disk, priceList, snapshot); });
+    try {
+        service.WriteProductPriceXlsx(priceList.Path.string(), rows, [&] { RequireUnchanged(disk, priceList, snapshot); });
+    } catch (...) {
+        // The list was not replaced: its backup would only be one more copy of it at each failed attempt.
+        if (!backup.empty()) disk.Remove(backup);
+        throw;
+    }
 
     console.WriteLine("\nSuccessfully added " + std::to_string(added.size()) + " new entries to the product price file.");
     if (!backup.empty()) console.WriteLine("The previous version was kept as Data/Backup/" + backup.filename().string());

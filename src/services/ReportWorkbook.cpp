@@ -33,11 +33,11 @@ void ShowSheet(const char* sheetName, std::size_t rows) {
 
 }  // namespace
 
-void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
-                                  const Decimal& totalProductCost, const Decimal& totalProfit,
-                                  const std::vector<MergedRow>& rows,
-                                  const std::vector<MissingOrderData>& missingOrders,
-                                  const std::string& path) const {
+std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
+                                         const Decimal& totalProductCost, const Decimal& totalProfit,
+                                         const std::vector<MergedRow>& rows,
+                                         const std::vector<MissingOrderData>& missingOrders,
+                                         const std::string& path) const {
     RequireFitsSheet("Summary", groups.size() + 1);
     RequireFitsSheet("Detailed Data", rows.size());
     RequireFitsSheet("Missing Orders", missingOrders.size());
@@ -57,5 +57,7 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
     ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
     Console::Current().Progress().Begin("Writing the report, saving");
-    book.Save(FileSystem::PathFromUtf8(path), disk_);
+    const std::filesystem::path written = book.SaveAsNew(FileSystem::PathFromUtf8(path), disk_);
+    const std::u8string text = written.u8string();
+    return std::string(text.begin(), text.end());
 }

@@ -77,6 +77,8 @@ NOT_UNDER_WINE = {
         "on a terminal, wine's console stands between the program and the terminal",
     "test_price_list_update.PriceListUpdateTest.test_symlinked_list_gets_the_rows_and_stays_a_link":
         "wine shows a Windows program a POSIX symbolic link as the plain file it points to",
+    "test_price_list_update.PriceListUpdateTest.test_lock_file_that_is_a_link_is_not_followed":
+        "wine shows a Windows program a POSIX symbolic link as the plain file it points to",
 }
 # The reason the program gives for a full disk, as a regular expression. Wine's C library fails a
 # write that the disk cut short with "Invalid argument" and no Windows error (where Windows fails

@@ -3,6 +3,7 @@ transcript, console summary and the report workbook's summary, detail and missin
 
 import os
 import re
+import time
 import unittest
 from datetime import datetime
 
@@ -185,6 +186,25 @@ class ComputeProfitRunTest(TranscriptTestCase):
         ])
         self.assertEqual(read_sheet(report, "Missing Orders"), [
             ["Missing Order ID", "Reason For Credit Entry"], ["s5", ""], ["s7", " Cancelled"]])
+
+    def test_report_of_a_second_already_taken_gets_a_numbered_name(self):
+        ws = self.workspace()
+        make_inputs(ws)
+        # A report of the same dates for every second around this run, as another run finishing
+        # within the same second would leave: none of them is replaced.
+        now = int(time.time())
+        taken = {}
+        for second in range(now - 5, now + 120):
+            name = f"VendaroProfitReport_2025-03-01_to_2025-03-10_({time.strftime('%Y%m%d_%H%M%S', time.gmtime(second))}).xlsx"
+            taken[name] = f"the report of {second}".encode()
+            ws.write_bytes("Output/" + name, taken[name])
+        result = ws.run("1\n2025-03-01\n2025-03-10\nkc3\ne")
+        [written] = sorted(set(ws.files("Output")) - set(taken))
+        self.assertRegex(written, r"^VendaroProfitReport_2025-03-01_to_2025-03-10_\(\d{8}_\d{6}\)_2\.xlsx$")
+        self.assertIn(f"\nReport exported to: {base_path(ws, 'Output', written)}\n", result.stdout)
+        self.assertEqual(read_sheet(base_path(ws, "Output", written), "Summary")[-1], ["Grand Total", 15, 1750, 1261, 339])
+        for name, content in taken.items():
+            self.assertEqual(ws.path("Output", name).read_bytes(), content, name)
 
 
 if __name__ == "__main__":

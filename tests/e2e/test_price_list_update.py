@@ -337,6 +337,41 @@ class PriceListUpdateTest(TranscriptTestCase):
         self.assertIn("Successfully added 3000 new entries", result.stdout)
         self.assertEqual(len(price_rows(price_list)), 6001)
 
+    def test_failed_updates_keep_no_backup_of_the_unchanged_list(self):
+        # A SKU longer than a cell may hold: the new list cannot be written, at every attempt.
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\n" + "S" * 32768 + ",M\n", 0)})
+        price_list = ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
+        original = price_list.read_bytes()
+        result = ws.run("2\nkc2\nkc3\nx")
+        self.assertEqual(result.stdout.count("An error occurred while updating the product price list: "), 2)
+        self.assertEqual(price_list.read_bytes(), original)
+        self.assertEqual(workbooks(ws, "Data/Backup"), [])
+
+    def test_lock_file_made_by_another_user_is_only_read(self):
+        # Wine keeps a file without write permission read-only for Windows programs, root's too.
+        if os.geteuid() == 0 and not WINE:
+            self.skipTest("running as root, for whom permissions do not bite (a unit test runs as another user)")
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
+        ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
+        ws.write_bytes("Data/" + LOCK, b"").chmod(0o444)
+        result = ws.run("2\nkc3\nx")
+        self.assertTranscriptMatches(result, session(
+            export_part("Orders_111.csv", 1, "ProductPrice.xlsx", 1, [("B", "M")], backup="ProductPrice")))
+
+    def test_lock_file_that_is_a_link_is_not_followed(self):
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
+        price_list = ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
+        original = price_list.read_bytes()
+        os.symlink("../Elsewhere/planted", ws.path("Data", LOCK))
+        ws.path("Elsewhere").mkdir()
+        result = ws.run("2\nkc3\nx")
+        self.assertTranscript(result, VALIDATED + MENU + TITLE +
+                              "An error occurred while updating the product price list: Could not open the lock "
+                              f"file '{ws.path('Data', LOCK)}': it is a symbolic link, which is not followed; delete "
+                              "it and try again\n" + RETURN + "k" + CONTINUE + "c" + MENU + EXIT + "x")
+        self.assertEqual(ws.files("Elsewhere"), [])
+        self.assertEqual(price_list.read_bytes(), original)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -533,7 +533,11 @@ class FailureTest(ReportTestCase):
                 result, target = write_report(self.folder, description(rows=[row]))
                 if fits:
                     self.assertEqual(result.returncode, 0, result.stderr)
-                    self.assertEqual(load(target)["Detailed Data"]["E2"].value, text)
+                    # A report never replaces a file: it goes beside the one there.
+                    written = self.folder / "report_2.xlsx"
+                    self.assertEqual(load(written)["Detailed Data"]["E2"].value, text)
+                    self.assertEqual(target.read_text(), "previous report")
+                    written.unlink()
                 else:
                     self.assertFailsLeavingTarget(result, target, "ArgumentException")
 

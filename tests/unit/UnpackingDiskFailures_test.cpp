@@ -1,7 +1,7 @@
 // Payment archives unpacked on a failing disk: whichever creation, write, fsync or rename fails,
 // the archive's error line names the workbook with the system's reason, the archive is kept, a
 // workbook being replaced is old or new and whole, nothing temporary is left, and the next start
-// unpacks everything.
+// unpacks everything. An archive another copy of the program deleted meanwhile is no error.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -78,4 +78,21 @@ TEST(UnpackingDiskFailures, EveryFailureKeepsTheArchiveAndLeavesOldOrNewWorkbook
         EXPECT_GT(points, 0);
         std::cout << "unpacking: " << points << " injected " << kind << " failures\n";
     }
+}
+
+TEST(UnpackingDiskFailures, AnArchiveAnotherCopyDeletedFirstIsNoError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows deletes no archive this copy has open";
+#endif
+    TemporaryFolder folder;
+    WriteZip(folder / "statements.zip", {{"111_jan.xlsx", "the statement"}});
+    FaultyDisk disk;
+    // Two copies started at once: the other one deletes the archive while this one unpacks it.
+    disk.BeforeNextRename([&] { fs::remove(folder / "statements.zip"); });
+    ScriptedConsole console("");
+    Console::SetCurrent(&console);
+    Program::ExtractZipFiles(disk, folder.Path().string());
+    Console::SetCurrent(nullptr);
+    EXPECT_EQ(console.Output(), "Found ZIP file: statements.zip\nExtracted: 111_jan.xlsx\n");
+    EXPECT_EQ(TemporaryFolder::EntriesOf(folder.Path()), std::vector<std::string>{"111_jan.xlsx"});
 }

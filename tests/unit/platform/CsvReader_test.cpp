@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Error.h"
@@ -167,8 +168,8 @@ TEST(CsvReader, MultiMegabyteFields) {
 TEST(CsvReader, RecordBeyondTheBoundIsAnError) {
     // An unclosed quote near the start of a large file, and a flood of empty fields.
     const std::string unclosed = "a,b\n\"" + std::string(CsvReader::MaxRecordBytes + 10, 'x');
-    const std::string delimiters = "a,b\n" + std::string(CsvReader::MaxRecordBytes / 8, ',');
-    for (const std::string* text : {&unclosed, &delimiters}) {
+    const std::string delimiters = "a,b\n" + std::string(CsvReader::MaxRecordFields, ',');
+    for (const auto& [text, message] : {std::pair{&unclosed, "larger than 64 MB"}, std::pair{&delimiters, "more than 4194304 fields"}}) {
         std::istringstream input(*text);
         CsvReader reader(input);
         ASSERT_TRUE(reader.Read());
@@ -176,9 +177,18 @@ TEST(CsvReader, RecordBeyondTheBoundIsAnError) {
             reader.Read();
             FAIL() << "no error";
         } catch (const InvalidDataException& error) {
-            EXPECT_NE(std::string(error.what()).find("larger than 64 MB"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(CsvReader, ARecordOfManyEmptyFieldsIsReadWithinTheBounds) {
+    // 2.2 MB of delimiters: far below the bound in bytes, though its fields take 70 MB in memory.
+    const std::size_t fields = 2200000;
+    const Records records = ReadAll("a,b\n" + std::string(fields - 1, ',') + "\nend\n");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].size(), fields);
+    EXPECT_EQ(records[2], std::vector<std::string>{"end"});
 }
 
 TEST(CsvReader, MissingFileIsAnIOError) {

@@ -129,3 +129,24 @@ TEST(DiskTest, ReadFileGivesTheContentAndTheStatusOfWhatWasRead) {
         EXPECT_EQ(error.what(), "Could not read the file '" + file.string() + "': File too large");
     }
 }
+
+// A new file takes the first free of its name and the numbered ones beside it; a file that appears
+// under the chosen name while the new one is being written (another copy of the program, in the
+// same second) is not replaced either.
+TEST(DiskTest, WriteNewFileReplacesNoFileEvenOneMadeMeanwhile) {
+    TemporaryFolder folder;
+    const fs::path target = folder / "report_(20250301_101500).xlsx";
+    TestFiles::Write(target, "first");
+    FaultyDisk disk;
+    disk.BeforeNextRename([&] { TestFiles::Write(folder / "report_(20250301_101500)_2.xlsx", "second"); });
+    const fs::path third = WriteNewFile(disk, target, [&](Disk::File& file) { disk.Write(file, "third"); });
+    const fs::path fourth = WriteNewFile(disk, target, [&](Disk::File& file) { disk.Write(file, "fourth"); });
+    EXPECT_EQ(third, folder / "report_(20250301_101500)_3.xlsx");
+    EXPECT_EQ(fourth, folder / "report_(20250301_101500)_4.xlsx");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"report_(20250301_101500).xlsx", "report_(20250301_101500)_2.xlsx",
+                                                          "report_(20250301_101500)_3.xlsx", "report_(20250301_101500)_4.xlsx"}));
+    EXPECT_EQ(TestFiles::Read(target), "first");
+    EXPECT_EQ(TestFiles::Read(folder / "report_(20250301_101500)_2.xlsx"), "second");
+    EXPECT_EQ(TestFiles::Read(third), "third");
+    EXPECT_EQ(TestFiles::Read(fourth), "fourth");
+}

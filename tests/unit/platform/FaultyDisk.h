@@ -109,13 +109,20 @@ public:
         real_.Sync(file);
     }
     void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (beforeRename_) std::exchange(beforeRename_, nullptr)();
-        Step(Kind::Rename, "Could not replace", to);
+        RenameStep(to);
         real_.Rename(from, to);
+    }
+    bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        RenameStep(to);
+        return real_.RenameNoReplace(from, to);
     }
     void Remove(const std::filesystem::path& file) noexcept override { real_.Remove(file); }
 
 private:
+    void RenameStep(const std::filesystem::path& to) {
+        if (beforeRename_) std::exchange(beforeRename_, nullptr)();
+        Step(Kind::Rename, "Could not replace", to);
+    }
     void Step(Kind kind, const std::string& action, const std::filesystem::path& path) {
         if (++counts_[static_cast<size_t>(kind)] != failAt_ || kind != failKind_) return;
         failed_ = true;

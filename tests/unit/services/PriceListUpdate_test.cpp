@@ -1,6 +1,7 @@
 // The price list update against a failing disk and against other programs: whatever fails, the
-// price list and its backups are the old or the new file, whole, nothing temporary is left, the
-// console says what went wrong with which file, and the next run completes the list.
+// price list and its backups are the old or the new file, whole, a backup is kept only of a list
+// that was replaced, nothing temporary is left, the console says what went wrong with which file,
+// and the next run completes the list.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -102,6 +103,8 @@ TEST_F(PriceListUpdateTest, EveryInjectedFailureLeavesTheOldOrNewListAndTheNextR
                     EXPECT_EQ(backups, 1u);
                     return;
                 }
+                // A backup is kept only of a list that was replaced.
+                EXPECT_EQ(backups, list == newBytes_ ? 1u : 0u);
                 // The message names the list or its backup, with the system's reason.
                 const size_t at = output.find(Failed);
                 ASSERT_NE(at, std::string::npos) << output;
@@ -155,7 +158,7 @@ TEST_F(PriceListUpdateTest, AListChangedAfterItWasReadIsNotOverwritten) {
             << output;
         EXPECT_EQ(output.find("Successfully added"), std::string::npos);
         EXPECT_TRUE(TestFiles::Read(List()) == savedBytes);
-        EXPECT_EQ(CheckBackups(), 1u);  // exactly what was read
+        EXPECT_EQ(CheckBackups(), 0u);  // the list was not replaced
         EXPECT_EQ(Leftovers(base_ / "Data"), std::vector<std::string>{});
 
         const std::string next = Update(real);

@@ -1,6 +1,6 @@
 // The report written on a failing disk: whichever write, fsync, rename or creation fails, the
-// error names the report with the system's reason, a report already at that path is untouched,
-// nothing temporary is left, and writing again succeeds.
+// error names the report with the system's reason, a report already at that path is untouched
+// (the new one goes beside it), nothing temporary is left, and writing again succeeds.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -58,15 +58,18 @@ TEST(ReportWorkbookDiskFailures, EveryFailureNamesTheReportAndLeavesTheOldFileAl
         const int points = FaultyDisk::TryEveryFailurePoint(
             c, [&](FaultyDisk& disk) { FaultyDisk::ExpectFailureNaming(report, c.Error, [&] { exportTo(disk); }); },
             [&](const FaultyDisk& disk) {
-                EXPECT_EQ(TemporaryFolder::EntriesOf(folder / "Output"), std::vector<std::string>{"report.xlsx"});
+                EXPECT_EQ(TestFiles::Read(report), "the previous report");
                 if (disk.Failed()) {
-                    EXPECT_EQ(TestFiles::Read(report), "the previous report");
+                    EXPECT_EQ(TemporaryFolder::EntriesOf(folder / "Output"), std::vector<std::string>{"report.xlsx"});
+                    return;
                 }
+                // The write that got through is a whole workbook, beside the previous report.
+                EXPECT_EQ(TemporaryFolder::EntriesOf(folder / "Output"),
+                          (std::vector<std::string>{"report.xlsx", "report_2.xlsx"}));
+                EXPECT_EQ(WorkbookReader(folder / "Output" / "report_2.xlsx").Sheets().size(), 6u);
+                fs::remove(folder / "Output" / "report_2.xlsx");
             });
         EXPECT_GT(points, 0);
         std::cout << "report write: " << points << " injected " << FaultyDisk::NameOf(c.Operation) << " failures\n";
-        // The write that got through is a whole workbook.
-        EXPECT_EQ(WorkbookReader(report).Sheets().size(), 6u);
-        TestFiles::Write(report, "the previous report");
     }
 }

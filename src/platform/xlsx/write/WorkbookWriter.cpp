@@ -55,17 +55,28 @@ void WorkbookWriter::Save(const std::filesystem::path& path) {
     Save(path, disk);
 }
 
-void WorkbookWriter::Save(const std::filesystem::path& path, Disk& disk, const std::function<void()>& beforeReplace) {
+void WorkbookWriter::PrepareSave(const std::filesystem::path& path, Disk& disk) {
     if (sheets_.empty()) throw InvalidOperationException("A workbook needs at least one worksheet to be saved.");
     for (const auto& sheet : sheets_) sheet->Finish();
     for (const auto& sheet : sheets_) {
         for (const auto& table : sheet->PivotTables()) table->Validate();
     }
     if (!path.parent_path().empty()) disk.CreateDirectories(path.parent_path());
-    WriteAtomically(disk, path, [&](Disk::File& file) {
-            ZipWriter zip(disk, file);
-            WritePackage(zip, sheets_, *styles_);
-        }, beforeReplace);
+}
+
+void WorkbookWriter::WriteTo(Disk& disk, Disk::File& file) {
+    ZipWriter zip(disk, file);
+    WritePackage(zip, sheets_, *styles_);
+}
+
+void WorkbookWriter::Save(const std::filesystem::path& path, Disk& disk, const std::function<void()>& beforeReplace) {
+    PrepareSave(path, disk);
+    WriteAtomically(disk, path, [&](Disk::File& file) { WriteTo(disk, file); }, beforeReplace);
+}
+
+std::filesystem::path WorkbookWriter::SaveAsNew(const std::filesystem::path& path, Disk& disk) {
+    PrepareSave(path, disk);
+    return WriteNewFile(disk, path, [&](Disk::File& file) { WriteTo(disk, file); });
 }
 
 }  // namespace Xlsx

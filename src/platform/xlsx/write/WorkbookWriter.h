@@ -53,8 +53,16 @@ public:
     void Save(const std::filesystem::path& path, Disk& disk, const std::function<void()>& beforeReplace = {});
     // Save through the operating system's file system, for tools and tests.
     void Save(const std::filesystem::path& path);
+    // Save as a new file that replaces none: at `path`, or under the first free numbered name
+    // beside it when that is taken (WriteNewFile). Returns the path written.
+    std::filesystem::path SaveAsNew(const std::filesystem::path& path, Disk& disk);
 
 private:
+    // Completes the sheets, checks the pivot tables and creates the folder of `path`: what
+    // every save does before writing.
+    void PrepareSave(const std::filesystem::path& path, Disk& disk);
+    void WriteTo(Disk& disk, Disk::File& file);
+
     std::unique_ptr<Styles> styles_;
     std::vector<std::unique_ptr<WorksheetWriter>> sheets_;
     std::vector<std::unique_ptr<PivotCache>> caches_;
