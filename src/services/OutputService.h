@@ -6,6 +6,7 @@
 #include "models/MergedRow.h"
 #include "models/MissingOrderData.h"
 #include "models/SummaryGroup.h"
+#include "platform/DateTime.h"
 #include "platform/Decimal.h"
 #include "platform/Disk.h"
 
@@ -22,11 +23,12 @@ public:
     // "Rs. " + the amount in the culture's number format with two decimals.
     std::string FormatMoney(const Decimal& amount) const;
 
-    // Writes the six-sheet report workbook to `path` (atomically; the folder is created when missing).
+    // Writes the six-sheet report workbook to `path` (atomically; the folder is created when
+    // missing); its document properties say it was created at `createdUtc`.
     void ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
                        const Decimal& totalProductCost, const Decimal& totalProfit,
                        const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
-                       const std::string& path) const;
+                       const std::string& path, const DateTime& createdUtc) const;
 
 private:
     Disk& disk_;

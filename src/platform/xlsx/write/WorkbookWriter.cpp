@@ -64,7 +64,7 @@ void WorkbookWriter::Save(const std::filesystem::path& path, Disk& disk, const s
     if (!path.parent_path().empty()) disk.CreateDirectories(path.parent_path());
     WriteAtomically(disk, path, [&](Disk::File& file) {
             ZipWriter zip(disk, file);
-            WritePackage(zip, sheets_, *styles_);
+            WritePackage(zip, sheets_, *styles_, created_);
         }, beforeReplace);
 }
 
