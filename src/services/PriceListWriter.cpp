@@ -12,7 +12,6 @@ namespace {
 void WritePriceList(const std::string& path, const std::vector<ProductPriceRow>& rows, Disk& disk,
                     const std::function<void()>& beforeReplace) {
     Xlsx::WorkbookWriter workbook;
-    workbook.SetCreated(DateTime::ReadClock().Utc);
     Xlsx::WorksheetWriter& sheet = workbook.AddWorksheet("Sheet1");
     sheet.SetText(1, 1, "SKU");
     sheet.SetText(1, 2, "Age/Size");

@@ -203,11 +203,19 @@ class SchemaTest(unittest.TestCase):
         self.assertValidPackage(path, ["xl/worksheets/sheet1.xml", "docProps/core.xml"])
 
     def test_schemas_catch_what_they_should(self):
-        """The judge can fail: a misplaced element, a miscount, a dangling id and a case-blind twin."""
+        """The judge can fail: the allowance, a misplaced element, a miscount, a dangling id and a
+        case-blind twin."""
         result, path = write_report(self.folder, description(GROUPS, TOTALS, ROWS, MISSING))
         self.assertEqual(result.returncode, 0, result.stderr)
         with zipfile.ZipFile(path) as book:
             parts = {name: book.read(name) for name in book.namelist()}
+        # The allowance is exactly xml:space="preserve" on <t>: the detail sheet needs it (texts with
+        # edge spaces), and any other value is still refused.
+        detail = etree.fromstring(parts["xl/worksheets/sheet2.xml"])
+        self.assertFalse(self.schemas["sml.xsd"].validate(detail))
+        self.assertTrue(self.schemas["sml.xsd"].validate(without_preserved_space(detail)))
+        detail.find(f".//{{{SML}}}t").set(XML_SPACE, "default")
+        self.assertFalse(self.schemas["sml.xsd"].validate(without_preserved_space(detail)))
         sheet = etree.fromstring(parts["xl/worksheets/sheet1.xml"])
         sheet.append(sheet.find(f"{{{SML}}}sheetData").__copy__())
         self.assertFalse(self.schemas["sml.xsd"].validate(sheet))
