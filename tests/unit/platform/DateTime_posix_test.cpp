@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/DateTime.h"
 
@@ -30,7 +31,8 @@ private:
 
 TEST(DateTimeClock, LocalAndUtcAreTheSameMomentApartByTheZoneOffset) {
     constexpr int64_t MillisecondsPerMinute = 60000;
-    for (const auto& [zone, offsetMinutes] : {std::pair{"IST-5:30", 330}, std::pair{"EST5", -300}, std::pair{"UTC0", 0}}) {
+    const std::pair<const char*, int64_t> zones[] = {{"IST-5:30", 330}, {"EST5", -300}, {"UTC0", 0}};
+    for (const auto& [zone, offsetMinutes] : zones) {
         TimeZone scope(zone);
         const DateTime::ClockReading now = DateTime::ReadClock();
         EXPECT_EQ(now.Local.TotalMilliseconds() - now.Utc.TotalMilliseconds(), offsetMinutes * MillisecondsPerMinute)

@@ -4,8 +4,8 @@
 
 #include "platform/Error.h"
 #include "platform/xlsx/write/NumberText.h"
-#include "platform/xlsx/write/RgbText.h"
 #include "platform/xlsx/write/RangeReference.h"
+#include "platform/xlsx/write/RgbText.h"
 #include "platform/xlsx/write/XmlEscape.h"
 #include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
@@ -68,7 +68,8 @@ void BarChart::WritePart(ZipWriter& zip, const std::string& partName) const {
     xml += Escaped(RangeReference(s.Sheet, s.NameRow, s.NameColumn, s.NameRow, s.NameColumn));
     xml += "</c:f><c:strCache><c:ptCount val=\"1\"/>";
     AppendPoint(xml, 0, Escaped(s.Name));
-    xml += "</c:strCache></c:strRef></c:tx><c:spPr>" + SolidFill(colors_.Bar) + "</c:spPr><c:invertIfNegative val=\"0\"/>";
+    xml += "</c:strCache></c:strRef></c:tx><c:spPr>" + SolidFill(colors_.Bar) +
+           "</c:spPr><c:invertIfNegative val=\"0\"/>";
     // Each negative value's bar in its own colour, which LibreOffice and Excel both draw.
     for (size_t i = 0; i < s.Values.size(); ++i) {
         if (s.Values[i] >= 0) continue;
@@ -92,7 +93,8 @@ void BarChart::WritePart(ZipWriter& zip, const std::string& partName) const {
            "<c:catAx><c:axId val=\"" + CategoryAxisId + "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
            "<c:delete val=\"0\"/><c:axPos val=\"l\"/><c:numFmt formatCode=\"General\" sourceLinked=\"1\"/>"
            "<c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/><c:tickLblPos val=\"low\"/>"
-           "<c:spPr>" + Line(colors_.Axis) + "</c:spPr><c:crossAx val=\"" + ValueAxisId + "\"/><c:crosses val=\"autoZero\"/><c:auto val=\"1\"/>"
+           "<c:spPr>" + Line(colors_.Axis) + "</c:spPr><c:crossAx val=\"" + ValueAxisId + "\"/>"
+           "<c:crosses val=\"autoZero\"/><c:auto val=\"1\"/>"
            "<c:lblAlgn val=\"ctr\"/><c:lblOffset val=\"100\"/><c:noMultiLvlLbl val=\"0\"/></c:catAx>"
            "<c:valAx><c:axId val=\"" + ValueAxisId + "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
            "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:majorGridlines><c:spPr>" + Line(colors_.Gridline) +
