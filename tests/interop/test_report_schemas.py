@@ -160,8 +160,7 @@ class SchemaTest(unittest.TestCase):
         """Judges every part of the package at `path`; returns how many XML parts were validated."""
         with zipfile.ZipFile(path) as book:
             parts = {name: book.read(name) for name in book.namelist()}
-        for part in expected_parts:
-            self.assertIn(part, parts)
+        self.assertEqual([part for part in expected_parts if part not in parts], [], "parts the package lacks")
         types, dangling = content_types(parts)
         self.assertEqual(dangling, [], "overrides naming no part")
         self.assertEqual([n for n, t in types.items() if t is None], [], "parts without a content type")
