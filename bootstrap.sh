@@ -5,8 +5,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libicu-dev libzip-dev libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-openpyxl python3-xlsxwriter python3-pyte
-  libreoffice-calc-nogui
+  python3 python3-openpyxl python3-xlsxwriter python3-pyte python3-lxml
+  libreoffice-calc-nogui poppler-utils
   libxlsxwriter-dev
   zip unzip pigz locales
   clang-14 libclang-rt-14-dev

@@ -12,8 +12,9 @@ For every data kind (statements with dates as texts, or as date cells), size and
 programs get a copy of the same workspace whose price list lacks a few SKU/size combinations, and
 the same sessions under LC_ALL=<culture>: compute profit (which stops and lists the missing
 combinations), update the price list, compute profit again (which writes the report). Texts
-that depend on the time of the run are masked: the report's file name, the backups' time stamps
-and the log's entry times. Prints one line per case and a verdict; exits with 1 on any difference.
+that depend on the time of the run are masked: the report's file name, the time of writing in the
+workbooks' document properties (docProps/core.xml), the backups' time stamps and the log's entry
+times. Prints one line per case and a verdict; exits with 1 on any difference.
 """
 
 import argparse
@@ -82,12 +83,19 @@ def masked_log(text):
     return re.sub(rb"^\[\d{4}-\d\d-\d\dT?[ \d:.]*\]", b"[<time>]", text, flags=re.M)
 
 
+def masked_part(name, data):
+    """A workbook part with the time it was written masked."""
+    if name != "docProps/core.xml":
+        return data
+    return re.sub(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", b"<time>", data)
+
+
 def workbook_parts(path):
-    """Part name -> inflated bytes, as `unzip -p` gives them."""
+    """Part name -> inflated bytes, as `unzip -p` gives them, the writing time masked."""
     names = subprocess.run(["unzip", "-Z1", str(path)], check=True, capture_output=True).stdout.decode().split("\n")
     # unzip takes member names as wildcards: "[" opens a character class.
-    return {name: subprocess.run(["unzip", "-p", str(path), name.replace("[", "[[]")], check=True,
-                                 capture_output=True).stdout
+    return {name: masked_part(name, subprocess.run(["unzip", "-p", str(path), name.replace("[", "[[]")], check=True,
+                                                   capture_output=True).stdout)
             for name in names if name and not name.endswith("/")}
 
 

@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         RealDisk disk;
         OutputService(disk).ExportToExcel(report.Groups, report.TotalSettlement, report.TotalProductCost,
-                                      report.TotalProfit, report.Rows, report.MissingOrders, argv[argc - 1]);
+                                      report.TotalProfit, report.Rows, report.MissingOrders, argv[argc - 1],
+                                      DateTime::ReadClock().Utc);
         if (generated) {
             const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
             std::cout << "ExportToExcel: " << report.Rows.size() << " rows in " << elapsed.count() << " s\n";

@@ -54,6 +54,11 @@ const int64_t OADateEpochMilliseconds = DaysFromCivil(1899, 12, 30) * Millisecon
 // 10000-01-01, the first instant after the range.
 const int64_t EndMilliseconds = DaysFromCivil(10000, 1, 1) * MillisecondsPerDay;
 
+DateTime FromCalendarTime(const tm& time, long nanoseconds) {
+    return *DateTime::FromParts(time.tm_year + 1900, time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min,
+                                std::min(time.tm_sec, 59), static_cast<int>(nanoseconds / 1000000));
+}
+
 }  // namespace
 
 std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
@@ -66,18 +71,22 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
                                  minute * MillisecondsPerMinute + second * MillisecondsPerSecond + millisecond);
 }
 
-DateTime DateTime::Now() {
+DateTime::ClockReading DateTime::ReadClock() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
+    tm utc{};
 #ifdef _WIN32
     localtime_s(&local, &now.tv_sec);
+    gmtime_s(&utc, &now.tv_sec);
 #else
     localtime_r(&now.tv_sec, &local);
+    gmtime_r(&now.tv_sec, &utc);
 #endif
-    return *FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      std::min(local.tm_sec, 59), static_cast<int>(now.tv_nsec / 1000000));
+    return {FromCalendarTime(local, now.tv_nsec), FromCalendarTime(utc, now.tv_nsec)};
 }
+
+DateTime DateTime::Now() { return ReadClock().Local; }
 
 DateTime DateTime::FromTotalMilliseconds(int64_t ms) {
     DateTime result;

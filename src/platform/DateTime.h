@@ -15,6 +15,9 @@ public:
     // No value when a part is out of range (month 13, 30 February, hour 24, year 0 ...).
     static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                                              int second = 0, int millisecond = 0);
+    // The machine's clock read once: its local date and time, and the same moment in UTC.
+    struct ClockReading;
+    static ClockReading ReadClock();
     // The local date and time of the machine now.
     static DateTime Now();
 
@@ -57,4 +60,9 @@ public:
 
 private:
     int64_t ms_ = 0;
+};
+
+struct DateTime::ClockReading {
+    DateTime Local;
+    DateTime Utc;
 };

@@ -210,9 +210,12 @@ void ProfitCalculationService::ComputeProfit() {
     console.Clear();
     console.WriteLine("\nSummary:");
     output_.PrintTable(summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit);
-    const fs::path reportPath = folders.Output / ReportFileName(startDate, endDate, DateTime::Now());
+    // One reading of the clock names the report and dates its document properties.
+    const DateTime::ClockReading now = DateTime::ReadClock();
+    const fs::path reportPath = folders.Output / ReportFileName(startDate, endDate, now.Local);
     const std::string written = output_.ExportToExcel(summary.Groups, summary.TotalSettlement, summary.TotalProductCost,
-                                                      summary.TotalProfit, rows, missingOrders, reportPath.string());
+                                                      summary.TotalProfit, rows, missingOrders, reportPath.string(),
+                                                      now.Utc);
     console.WriteLine("\nReport exported to: " + written);
     console.WriteLine("\nDone.");
     console.WaitForKey();

@@ -6,6 +6,7 @@
 #include "models/MergedRow.h"
 #include "models/MissingOrderData.h"
 #include "models/SummaryGroup.h"
+#include "platform/DateTime.h"
 #include "platform/Decimal.h"
 #include "platform/Disk.h"
 
@@ -25,11 +26,11 @@ public:
     // Writes the six-sheet report workbook to `path` (atomically; the folder is created when missing),
     // or, when a file of that name exists, beside it under the first free numbered name (a report
     // of the same dates finished within the same second): never over another file. Returns the
-    // path written, as UTF-8 text.
+    // path written, as UTF-8 text. Its document properties say it was created at `createdUtc`.
     std::string ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
                               const Decimal& totalProductCost, const Decimal& totalProfit,
                               const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
-                              const std::string& path) const;
+                              const std::string& path, const DateTime& createdUtc) const;
 
 private:
     Disk& disk_;

@@ -1,7 +1,10 @@
 #include "services/ReportHeader.h"
 
+#include "services/ReportColors.h"
+
 void ReportHeader::Write(Xlsx::WorksheetWriter& sheet, std::span<const std::string_view> headers) {
-    sheet.FormatRange(1, 1, 1, static_cast<uint32_t>(headers.size()), Xlsx::CellFormat().WithBold().WithFill(FillRgb));
+    sheet.FormatRange(1, 1, 1, static_cast<uint32_t>(headers.size()),
+                      Xlsx::CellFormat().WithBold().WithFill(ReportColors::HeaderFill));
     uint32_t column = 1;
     for (std::string_view header : headers) sheet.SetText(1, column++, header);
 }

@@ -9,9 +9,6 @@
 
 class ReportHeader {
 public:
-    // The header fill: solid light grey.
-    static constexpr uint32_t FillRgb = 0xD3D3D3;
-
     // Writes `headers` into row 1 from column A on, bold and filled. Call before any other row.
     static void Write(Xlsx::WorksheetWriter& sheet, std::span<const std::string_view> headers);
     static void Write(Xlsx::WorksheetWriter& sheet, std::initializer_list<std::string_view> headers) {

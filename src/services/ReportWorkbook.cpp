@@ -37,13 +37,14 @@ std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups
                                          const Decimal& totalProductCost, const Decimal& totalProfit,
                                          const std::vector<MergedRow>& rows,
                                          const std::vector<MissingOrderData>& missingOrders,
-                                         const std::string& path) const {
+                                         const std::string& path, const DateTime& createdUtc) const {
     RequireFitsSheet("Summary", groups.size() + 1);
     RequireFitsSheet("Detailed Data", rows.size());
     RequireFitsSheet("Missing Orders", missingOrders.size());
 
     // The workbook's temporary files go with it on every path out of here.
     Xlsx::WorkbookWriter book;
+    book.SetCreated(createdUtc);
     ShowSheet("Summary", 0);
     SummarySheet::Add(book, groups, totalSettlement, totalProductCost, totalProfit);
     ShowSheet("Detailed Data", rows.size() + 1);

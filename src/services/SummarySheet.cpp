@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "services/ReportColors.h"
 #include "services/ReportHeader.h"
 
 void SummarySheet::Add(Xlsx::WorkbookWriter& book, const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
@@ -44,6 +45,6 @@ void SummarySheet::AddProfitChart(Xlsx::WorksheetWriter& sheet, const std::vecto
         profit.Values.push_back(group.TotalProfit.ToDouble());
     }
     // Right of the table (columns A to E), one empty column between.
-    sheet.AddBarChart(Xlsx::BarChart("Profit by status", std::move(profit)),
+    sheet.AddBarChart(Xlsx::BarChart("Profit by status", std::move(profit), ReportColors::ProfitChart),
                       {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
 }

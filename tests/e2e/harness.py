@@ -95,6 +95,20 @@ VALIDATED = "Input files validated successfully.\n"
 CONTINUE = "\n\nPress any key to continue...\n"
 EXIT = "\nPress any key to exit.\n"
 INVALID = "Invalid option. Press any key to try again.\n"
+# The report's document properties give the time it was written, created and modified alike: the
+# one part in which two writings of the same report differ.
+WRITING_TIME_PART = "docProps/core.xml"
+WRITING_TIME = re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")
+
+
+def report_parts(path):
+    """Every part of the workbook at ``path``, {name: bytes}, with the writing time masked, in
+    archive order."""
+    with zipfile.ZipFile(path) as book:
+        parts = {name: book.read(name) for name in book.namelist()}
+    if WRITING_TIME_PART in parts:
+        parts[WRITING_TIME_PART] = WRITING_TIME.sub(b"(time)", parts[WRITING_TIME_PART])
+    return parts
 
 
 class Result:

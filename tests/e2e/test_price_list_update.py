@@ -307,7 +307,7 @@ class PriceListUpdateTest(TranscriptTestCase):
         ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\n" + "".join(f"N{i},M\n" for i in range(3000)), 0)})
         data = ws.path("Data")
         data.mkdir()
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", str(data)],
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", str(data)],
                                  capture_output=True)
         if mounted.returncode != 0:
             self.skipTest("cannot mount a tmpfs here: " + mounted.stderr.decode(errors="replace").strip())

@@ -7,9 +7,10 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import zipfile
 from pathlib import Path
 
-from harness import TranscriptTestCase
+from harness import TranscriptTestCase, report_parts
 
 END = "2026-06-30"
 START = "2026-05-02"  # the first of the default 60 days
@@ -105,8 +106,8 @@ class SampleDataTest(TranscriptTestCase):
 
     def test_statements_with_date_cells_give_the_same_run_as_statements_with_date_texts(self):
         # The same payments, their dates written as date cells with a time of day: the program
-        # reads them to the same day, so the console and every part of the report are the same.
-        import zipfile
+        # reads them to the same day, so the console and every part of the report are the same
+        # (but the time it was written).
         runs = []
         for options in ((), ("--date-cells",)):
             ws = self.workspace()
@@ -121,9 +122,7 @@ class SampleDataTest(TranscriptTestCase):
             result = ws.run(f"1\n{START}\n{END}\nkk3\nk", timeout=120)
             self.assertEqual(result.status, 0, result.stderr)
             report = Path(ws.path("Output")) / ws.files("Output")[0]
-            with zipfile.ZipFile(report) as book:
-                parts = {name: book.read(name) for name in book.namelist()}
-            runs.append((result.stdout.replace(str(ws.base), "<base>"), parts))
+            runs.append((result.stdout.replace(str(ws.base), "<base>"), report_parts(report)))
         self.assertIn("Report exported to: ", runs[0][0])
         self.assertEqual(re.sub(r"VendaroProfitReport_.*", "", runs[0][0]), re.sub(r"VendaroProfitReport_.*", "", runs[1][0]))
         self.assertEqual(runs[0][1], runs[1][1])

@@ -19,14 +19,12 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
-from harness import WINE, TranscriptTestCase, Workspace  # noqa: E402
+from harness import WINE, WRITING_TIME, WRITING_TIME_PART, TranscriptTestCase, Workspace, report_parts  # noqa: E402
 from test_sample_data import generator  # noqa: E402
 
 START, END = "2026-05-02", "2026-06-30"
 SCRIPT = f"1\n{START}\n{END}\nkk3\nk"
 REPORT_STAMP = re.compile(r"\(\d{8}_\d{6}\)\.xlsx")
-# The parts that hold the time the report was written, and how to find that time in them.
-WRITING_TIME = {"docProps/core.xml": re.compile(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")}
 
 
 def cells(path):
@@ -34,11 +32,6 @@ def cells(path):
     import openpyxl
     book = openpyxl.load_workbook(path)
     return [(sheet.title, list(sheet.values)) for sheet in book.worksheets]
-
-
-def parts(path):
-    with zipfile.ZipFile(path) as book:
-        return {name: book.read(name) for name in book.namelist()}
 
 
 class SameRunAsLinuxTest(TranscriptTestCase):
@@ -75,15 +68,14 @@ class SameRunAsLinuxTest(TranscriptTestCase):
                 windows, windows_report = self.run_on(sample, os.environ["VENDARO_EXE"], WINE, lang)
                 self.assertEqual(windows, linux)
                 self.assertEqual(cells(windows_report), cells(linux_report))
-                linux_parts, windows_parts = parts(linux_report), parts(windows_report)
+                # Created and modified: the time of writing, and nothing else, differs.
+                for report in (linux_report, windows_report):
+                    with zipfile.ZipFile(report) as book:
+                        self.assertEqual(len(WRITING_TIME.findall(book.read(WRITING_TIME_PART))), 2, report)
+                linux_parts, windows_parts = report_parts(linux_report), report_parts(windows_report)
                 self.assertEqual(list(windows_parts), list(linux_parts))
                 for name, data in linux_parts.items():
-                    if name in WRITING_TIME:
-                        self.assertEqual(len(WRITING_TIME[name].findall(data)), 2, name)
-                        data, other = (WRITING_TIME[name].sub(b"(time)", d) for d in (data, windows_parts[name]))
-                    else:
-                        other = windows_parts[name]
-                    self.assertEqual(other, data, name)
+                    self.assertEqual(windows_parts[name], data, name)
 
 
 if __name__ == "__main__":

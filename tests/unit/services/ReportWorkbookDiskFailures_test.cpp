@@ -52,7 +52,7 @@ TEST(ReportWorkbookDiskFailures, EveryFailureNamesTheReportAndLeavesTheOldFileAl
     groups[0].Count = static_cast<int>(rows.size());
     const auto exportTo = [&](Disk& disk) {
         OutputService(disk).ExportToExcel(groups, Decimal(), Decimal(), Decimal(), rows, {{"x_1", std::nullopt}},
-                                          report.string());
+                                          report.string(), DateTime());
     };
     for (const FaultyDisk::Failure& c : FaultyDisk::WriteFailures) {
         const int points = FaultyDisk::TryEveryFailurePoint(

@@ -98,7 +98,8 @@ TEST_F(ReportWorkbook, WritesEveryTableCellAsTextOrNumber) {
     const fs::path path = folder_ / "Output" / "report.xlsx";
 
     RealDisk disk;
-    OutputService(disk).ExportToExcel(groups, Amount("1.5"), Amount("2"), Amount("3.25"), rows, missing, path.string());
+    OutputService(disk).ExportToExcel(groups, Amount("1.5"), Amount("2"), Amount("3.25"), rows, missing, path.string(),
+                                      DateTime());
 
     EXPECT_EQ(ReadSheet(path, "Summary"), (Rows{
         {"Live Order Status", "Total Orders", "Total Settlement", "Total Product Cost", "Profit"},
@@ -139,7 +140,7 @@ TEST_F(ReportWorkbook, ShowsEachSheetAndItsRowsOnTheStatusLineThenSaving) {
 
     RealDisk disk;
     OutputService(disk).ExportToExcel({}, Amount("0"), Amount("0"), Amount("0"), rows, missing,
-                                      (folder_ / "report.xlsx").string());
+                                      (folder_ / "report.xlsx").string(), DateTime());
 
     EXPECT_EQ(progress.Steps, (std::vector<std::string>{
         "Writing the report, sheet \"Summary\" (0 rows)", "Writing the report, sheet \"Detailed Data\" (6 rows)",

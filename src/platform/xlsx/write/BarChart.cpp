@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/xlsx/write/NumberText.h"
 #include "platform/xlsx/write/RangeReference.h"
+#include "platform/xlsx/write/RgbText.h"
 #include "platform/xlsx/write/XmlEscape.h"
 #include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
@@ -20,6 +21,12 @@ void AppendPoint(std::string& xml, size_t index, const std::string& escapedValue
     xml += "<c:pt idx=\"" + std::to_string(index) + "\"><c:v>" + escapedValue + "</c:v></c:pt>";
 }
 
+// The fill of a shape (<c:spPr> content), a solid colour.
+std::string SolidFill(uint32_t rgb) { return "<a:solidFill><a:srgbClr val=\"" + RgbText(rgb) + "\"/></a:solidFill>"; }
+
+// A thin (0.75 pt) solid line.
+std::string Line(uint32_t rgb) { return "<a:ln w=\"9525\">" + SolidFill(rgb) + "</a:ln>"; }
+
 std::string Escaped(const std::string& text) {
     std::string escaped;
     XmlEscape::AppendText(escaped, text);
@@ -28,7 +35,8 @@ std::string Escaped(const std::string& text) {
 
 }  // namespace
 
-BarChart::BarChart(std::string title, ChartSeries series) : title_(std::move(title)), series_(std::move(series)) {
+BarChart::BarChart(std::string title, ChartSeries series, BarChartColors colors)
+    : title_(std::move(title)), series_(std::move(series)), colors_(colors) {
     const ChartSeries& s = series_;
     if (s.FirstRow < 1 || s.LastRow < s.FirstRow || s.NameRow < 1 || s.NameColumn < 1 || s.CategoryColumn < 1 ||
         s.ValueColumn < 1) {
@@ -60,7 +68,15 @@ void BarChart::WritePart(ZipWriter& zip, const std::string& partName) const {
     xml += Escaped(RangeReference(s.Sheet, s.NameRow, s.NameColumn, s.NameRow, s.NameColumn));
     xml += "</c:f><c:strCache><c:ptCount val=\"1\"/>";
     AppendPoint(xml, 0, Escaped(s.Name));
-    xml += "</c:strCache></c:strRef></c:tx><c:invertIfNegative val=\"0\"/><c:cat><c:strRef><c:f>";
+    xml += "</c:strCache></c:strRef></c:tx><c:spPr>" + SolidFill(colors_.Bar) +
+           "</c:spPr><c:invertIfNegative val=\"0\"/>";
+    // Each negative value's bar in its own colour, which LibreOffice and Excel both draw.
+    for (size_t i = 0; i < s.Values.size(); ++i) {
+        if (s.Values[i] >= 0) continue;
+        xml += "<c:dPt><c:idx val=\"" + std::to_string(i) + "\"/><c:invertIfNegative val=\"0\"/><c:bubble3D val=\"0\"/>"
+               "<c:spPr>" + SolidFill(colors_.NegativeBar) + "</c:spPr></c:dPt>";
+    }
+    xml += "<c:cat><c:strRef><c:f>";
     xml += Escaped(RangeReference(s.Sheet, s.FirstRow, s.CategoryColumn, s.LastRow, s.CategoryColumn));
     xml += "</c:f><c:strCache><c:ptCount val=\"" + std::to_string(s.Categories.size()) + "\"/>";
     for (size_t i = 0; i < s.Categories.size(); ++i) {
@@ -77,14 +93,18 @@ void BarChart::WritePart(ZipWriter& zip, const std::string& partName) const {
            "<c:catAx><c:axId val=\"" + CategoryAxisId + "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
            "<c:delete val=\"0\"/><c:axPos val=\"l\"/><c:numFmt formatCode=\"General\" sourceLinked=\"1\"/>"
            "<c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/><c:tickLblPos val=\"low\"/>"
-           "<c:crossAx val=\"" + ValueAxisId + "\"/><c:crosses val=\"autoZero\"/><c:auto val=\"1\"/>"
+           "<c:spPr>" + Line(colors_.Axis) + "</c:spPr><c:crossAx val=\"" + ValueAxisId + "\"/>"
+           "<c:crosses val=\"autoZero\"/><c:auto val=\"1\"/>"
            "<c:lblAlgn val=\"ctr\"/><c:lblOffset val=\"100\"/><c:noMultiLvlLbl val=\"0\"/></c:catAx>"
            "<c:valAx><c:axId val=\"" + ValueAxisId + "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
-           "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:majorGridlines/>"
+           "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:majorGridlines><c:spPr>" + Line(colors_.Gridline) +
+           "</c:spPr></c:majorGridlines>"
            "<c:numFmt formatCode=\"General\" sourceLinked=\"1\"/><c:majorTickMark val=\"out\"/>"
-           "<c:minorTickMark val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"" + CategoryAxisId + "\"/>"
+           "<c:minorTickMark val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:spPr>" + Line(colors_.Axis) +
+           "</c:spPr><c:crossAx val=\"" + CategoryAxisId + "\"/>"
            "<c:crosses val=\"autoZero\"/><c:crossBetween val=\"between\"/></c:valAx></c:plotArea>"
-           "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart></c:chartSpace>";
+           "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart>"
+           "<c:spPr>" + SolidFill(colors_.Background) + Line(colors_.Gridline) + "</c:spPr></c:chartSpace>";
     zip.WriteEntry(partName, xml);
 }
 

@@ -2,7 +2,9 @@
 // A clustered bar chart (horizontal bars) of one data series drawn from worksheet cells, written
 // as a DrawingML chart part. The series refers to its cells, so applications redraw it from the
 // sheet; the cells' contents also go into the part as the chart's cached copy, shown by
-// applications that do not recalculate.
+// applications that do not recalculate. Every colour is stated in the part: an application that
+// takes the ones left out from a theme (Excel) or draws nothing without one (LibreOffice) shows
+// the same chart.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,11 +28,21 @@ struct ChartSeries {
     std::vector<double> Values;
 };
 
+// The chart's colours, as 0xRRGGBB.
+struct BarChartColors {
+    uint32_t Bar = 0;
+    // The bars of negative values.
+    uint32_t NegativeBar = 0;
+    uint32_t Gridline = 0;
+    uint32_t Axis = 0;
+    uint32_t Background = 0;
+};
+
 class BarChart {
 public:
     // Raises ArgumentException when the rows are empty or reversed, or when the cached texts and
     // numbers do not match the number of rows.
-    BarChart(std::string title, ChartSeries series);
+    BarChart(std::string title, ChartSeries series, BarChartColors colors);
 
     const std::string& Title() const { return title_; }
     const ChartSeries& Series() const { return series_; }
@@ -41,6 +53,7 @@ public:
 private:
     std::string title_;
     ChartSeries series_;
+    BarChartColors colors_;
 };
 
 }  // namespace Xlsx

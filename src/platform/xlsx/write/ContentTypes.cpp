@@ -28,6 +28,10 @@ void ContentTypes::AddOfficeDocumentPart(const std::string& partName, const std:
     AddOverride(partName, OfficeDocumentType + type);
 }
 
+void ContentTypes::AddPackagePart(const std::string& partName, const std::string& type) {
+    AddOverride(partName, "application/vnd.openxmlformats-package." + type);
+}
+
 void ContentTypes::AddOverride(const std::string& partName, const std::string& contentType) {
     xml_ += "<Override PartName=\"/" + partName + "\" ContentType=\"" + contentType + "\"/>";
 }

@@ -13,6 +13,8 @@ public:
     void AddSpreadsheetPart(const std::string& partName, const std::string& type);
     // Lists the part `partName` as the officeDocument type `type` ("drawing+xml", ...).
     void AddOfficeDocumentPart(const std::string& partName, const std::string& type);
+    // Lists the part `partName` as the package type `type` ("core-properties+xml").
+    void AddPackagePart(const std::string& partName, const std::string& type);
     // The part's XML.
     std::string Xml() const;
 

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "platform/xlsx/write/ContentTypes.h"
+#include "platform/xlsx/write/DocumentProperties.h"
 #include "platform/xlsx/write/PivotCache.h"
 #include "platform/xlsx/write/RangeReference.h"
 #include "platform/xlsx/write/Relationships.h"
 #include "platform/xlsx/write/SheetDrawing.h"
 #include "platform/xlsx/write/Styles.h"
+#include "platform/xlsx/write/Theme.h"
 #include "platform/xlsx/write/WorkbookPart.h"
 #include "platform/xlsx/write/WorksheetWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
@@ -35,7 +37,8 @@ void WriteCharts(ZipWriter& zip, const WorksheetWriter& sheet, const std::string
 
 }  // namespace
 
-void WritePackage(ZipWriter& zip, const std::vector<std::unique_ptr<WorksheetWriter>>& sheets, Styles& styles) {
+void WritePackage(ZipWriter& zip, const std::vector<std::unique_ptr<WorksheetWriter>>& sheets, Styles& styles,
+                  const std::optional<DateTime>& createdUtc) {
     // The caches that pivot tables use, numbered in order of first use; the number formats of
     // their data fields, which the styles part lists.
     std::vector<const PivotCache*> usedCaches;
@@ -53,7 +56,10 @@ void WritePackage(ZipWriter& zip, const std::vector<std::unique_ptr<WorksheetWri
     // Content types, package relationships and the workbook first, as spreadsheet applications write them.
     ContentTypes contentTypes;
     contentTypes.AddSpreadsheetPart("xl/workbook.xml", "sheet.main+xml");
+    contentTypes.AddOfficeDocumentPart("xl/theme/theme1.xml", "theme+xml");
     contentTypes.AddSpreadsheetPart("xl/styles.xml", "styles+xml");
+    contentTypes.AddPackagePart("docProps/core.xml", "core-properties+xml");
+    contentTypes.AddOfficeDocumentPart("docProps/app.xml", "extended-properties+xml");
     Relationships workbookRels;
     WorkbookPart workbook;
     size_t tableCount = 0;
@@ -93,13 +99,17 @@ void WritePackage(ZipWriter& zip, const std::vector<std::unique_ptr<WorksheetWri
         workbookRels.Add(id, "pivotCacheDefinition", part);
         workbook.AddPivotCache(usedCaches[j]->CacheId(), id);
     }
+    workbookRels.Add(Id(stylesId + 1 + usedCaches.size()), "theme", "theme/theme1.xml");
 
     Relationships packageRels;
     packageRels.Add("rId1", "officeDocument", "xl/workbook.xml");
+    packageRels.AddPackage("rId2", "metadata/core-properties", "docProps/core.xml");
+    packageRels.Add("rId3", "extended-properties", "docProps/app.xml");
     zip.WriteEntry("[Content_Types].xml", contentTypes.Xml());
     zip.WriteEntry("_rels/.rels", packageRels.Xml());
     zip.WriteEntry("xl/workbook.xml", workbook.Xml());
     zip.WriteEntry("xl/_rels/workbook.xml.rels", workbookRels.Xml());
+    WriteTheme(zip, "xl/theme/theme1.xml");
     styles.WritePart(zip, "xl/styles.xml");
 
     size_t tableNumber = 0;
@@ -140,6 +150,8 @@ void WritePackage(ZipWriter& zip, const std::vector<std::unique_ptr<WorksheetWri
         }
         cache.WritePart(zip, "xl/pivotCache/pivotCacheDefinition" + std::to_string(j + 1) + ".xml", axisFields);
     }
+    zip.WriteEntry("docProps/core.xml", CorePropertiesXml(createdUtc));
+    zip.WriteEntry("docProps/app.xml", ExtendedPropertiesXml());
     zip.Finish();
 }
 

@@ -13,8 +13,17 @@ Relationships::Relationships() {
 }
 
 void Relationships::Add(const std::string& id, const std::string& type, const std::string& target) {
+    AddOfType(id, Ooxml::RelationshipsNamespace, type, target);
+}
+
+void Relationships::AddPackage(const std::string& id, const std::string& type, const std::string& target) {
+    AddOfType(id, Ooxml::PackageRelationshipsNamespace, type, target);
+}
+
+void Relationships::AddOfType(const std::string& id, std::string_view typeNamespace, const std::string& type,
+                              const std::string& target) {
     xml_ += "<Relationship Id=\"" + id + "\" Type=\"";
-    xml_ += Ooxml::RelationshipsNamespace;
+    xml_ += typeNamespace;
     xml_ += "/" + type + "\" Target=\"" + target + "\"/>";
 }
 

@@ -1,8 +1,8 @@
 #include "platform/xlsx/write/Styles.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/xlsx/write/RgbText.h"
 #include "platform/xlsx/write/XmlEscape.h"
 #include "platform/xlsx/write/XmlWriter.h"
 #include "platform/xlsx/write/ZipWriter.h"
@@ -21,11 +21,6 @@ constexpr BuiltInNumberFormat BuiltInNumberFormats[] = {
     {"General", 0}, {"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4}, {"0%", 9}, {"0.00%", 10},
 };
 
-std::string Hex6(uint32_t rgb) {
-    char buffer[7];
-    std::snprintf(buffer, sizeof buffer, "%06X", rgb & 0xFFFFFF);
-    return buffer;
-}
 }  // namespace
 
 Styles::Styles() : cellFormats_{CellFormat{}} {}
@@ -74,7 +69,7 @@ void Styles::WritePart(ZipWriter& zip, const std::string& partName) const {
     xml += "<fills count=\"" + std::to_string(FirstColorFillId + fillColors_.size()) + "\">"
            "<fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>";
     for (uint32_t rgb : fillColors_) {
-        xml += "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF" + Hex6(rgb) +
+        xml += "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF" + RgbText(rgb) +
                "\"/><bgColor indexed=\"64\"/></patternFill></fill>";
     }
     xml +=

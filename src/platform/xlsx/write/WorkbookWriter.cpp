@@ -66,7 +66,7 @@ void WorkbookWriter::PrepareSave(const std::filesystem::path& path, Disk& disk) 
 
 void WorkbookWriter::WriteTo(Disk& disk, Disk::File& file) {
     ZipWriter zip(disk, file);
-    WritePackage(zip, sheets_, *styles_);
+    WritePackage(zip, sheets_, *styles_, created_);
 }
 
 void WorkbookWriter::Save(const std::filesystem::path& path, Disk& disk, const std::function<void()>& beforeReplace) {

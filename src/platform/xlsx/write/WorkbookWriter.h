@@ -17,9 +17,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/DateTime.h"
 #include "platform/Disk.h"
 #include "platform/xlsx/write/PivotCache.h"
 #include "platform/xlsx/write/WorksheetWriter.h"
@@ -42,6 +44,9 @@ public:
     // A pivot cache over `source` (its used range from A1, field names in row 1). Must be added
     // before any row of `source` is completed (InvalidOperationException otherwise).
     PivotCache& AddPivotCache(WorksheetWriter& source);
+    // The time (UTC) the document properties give as the workbook's creation and last change;
+    // without it they give none.
+    void SetCreated(const DateTime& utc) { created_ = utc; }
 
     // Writes the package to `path`: creates the folder when missing, writes a temporary file
     // beside the target and renames it into place, so on failure no file is left behind and a
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<Styles> styles_;
     std::vector<std::unique_ptr<WorksheetWriter>> sheets_;
     std::vector<std::unique_ptr<PivotCache>> caches_;
+    std::optional<DateTime> created_;
 };
 
 }  // namespace Xlsx

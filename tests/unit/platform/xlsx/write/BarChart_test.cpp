@@ -20,6 +20,9 @@ ChartSeries ProfitSeries() {
             .Values = {362.6, 0.1, -55.5}};
 }
 
+const Xlsx::BarChartColors Colors{.Bar = 0x4472C4, .NegativeBar = 0xC00000, .Gridline = 0xD9D9D9, .Axis = 0x7F7F7F,
+                                  .Background = 0xFFFFFF};
+
 TEST(BarChart, RefusesSeriesWhoseCachedCellsDoNotMatchItsRows) {
     ChartSeries reversed = ProfitSeries();
     reversed.LastRow = 1;
@@ -28,7 +31,7 @@ TEST(BarChart, RefusesSeriesWhoseCachedCellsDoNotMatchItsRows) {
     ChartSeries notFinite = ProfitSeries();
     notFinite.Values[0] = NAN;
     for (const ChartSeries& series : {reversed, shortValues, notFinite}) {
-        EXPECT_THROW(BarChart("Profit by status", series), ArgumentException);
+        EXPECT_THROW(BarChart("Profit by status", series, Colors), ArgumentException);
     }
 }
 
@@ -43,8 +46,8 @@ TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
     data.SetText(2, 1, "Delivered");
     // The pivot table takes the sheet's first relationship, the drawing the next.
     summary.AddPivotTable("PivotTable1", 10, 1, cache).AddRowField("Status", {});
-    summary.AddBarChart(BarChart("Profit by status", ProfitSeries()), {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
-    EXPECT_THROW(summary.AddBarChart(BarChart("Empty", ProfitSeries()), {.FromRow = 2, .FromColumn = 2, .ToRow = 2, .ToColumn = 3}),
+    summary.AddBarChart(BarChart("Profit by status", ProfitSeries(), Colors), {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
+    EXPECT_THROW(summary.AddBarChart(BarChart("Empty", ProfitSeries(), Colors), {.FromRow = 2, .FromColumn = 2, .ToRow = 2, .ToColumn = 3}),
                  ArgumentException);
     book.Save(folder / "out.xlsx");
 
@@ -88,6 +91,30 @@ TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
                          "<c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>362.6</c:v></c:pt><c:pt idx=\"1\"><c:v>0.1</c:v>"
                          "</c:pt><c:pt idx=\"2\"><c:v>-55.5</c:v></c:pt>"),
               std::string::npos);
+}
+
+// Every colour is in the part: the series' fill, a point of its own for each negative value (the
+// third), the gridlines, the axes and the background.
+TEST(BarChart, StatesItsColoursWithNegativeValuesApart) {
+    TemporaryFolder folder;
+    Xlsx::WorkbookWriter book;
+    book.AddWorksheet("Summary").AddBarChart(BarChart("Profit by status", ProfitSeries(), Colors),
+                                             {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
+    book.Save(folder / "out.xlsx");
+    const std::string chart = WrittenPackage(folder / "out.xlsx").Part("xl/charts/chart1.xml");
+
+    const std::string fill = "<a:solidFill><a:srgbClr val=\"";
+    EXPECT_NE(chart.find("</c:tx><c:spPr>" + fill + "4472C4\"/></a:solidFill></c:spPr><c:invertIfNegative val=\"0\"/>"
+                         "<c:dPt><c:idx val=\"2\"/><c:invertIfNegative val=\"0\"/><c:bubble3D val=\"0\"/><c:spPr>" +
+                         fill + "C00000\"/></a:solidFill></c:spPr></c:dPt><c:cat>"),
+              std::string::npos);
+    EXPECT_EQ(chart.find("<c:dPt>"), chart.rfind("<c:dPt>")) << "one point apart, the negative one";
+    const std::string line = "<c:spPr><a:ln w=\"9525\">" + fill;
+    EXPECT_NE(chart.find("<c:majorGridlines>" + line + "D9D9D9\"/></a:solidFill></a:ln></c:spPr></c:majorGridlines>"),
+              std::string::npos);
+    EXPECT_NE(chart.find("<c:tickLblPos val=\"low\"/>" + line + "7F7F7F\"/>"), std::string::npos);
+    EXPECT_NE(chart.find("<c:tickLblPos val=\"nextTo\"/>" + line + "7F7F7F\"/>"), std::string::npos);
+    EXPECT_NE(chart.find("</c:chart><c:spPr>" + fill + "FFFFFF\"/>"), std::string::npos);
 }
 
 }  // namespace

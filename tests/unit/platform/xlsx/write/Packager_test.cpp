@@ -32,10 +32,12 @@ Xlsx::ChartSeries OneBar() {
 }
 
 // The parts come in the order spreadsheet applications write them, and the workbook's relationships
-// number the sheets first, then the styles, then the pivot caches in order of first use.
+// number the sheets first, then the styles, then the pivot caches in order of first use, then the
+// theme. The package refers to the workbook and its document properties, dated when it was created.
 TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
     TemporaryFolder folder;
     Xlsx::WorkbookWriter book;
+    book.SetCreated(*DateTime::FromParts(2026, 5, 2, 14, 3, 9, 750));
     Xlsx::WorksheetWriter& data = book.AddWorksheet("Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(data);
     data.SetText(1, 1, "SKU");
@@ -44,17 +46,19 @@ TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
     data.SetNumber(2, 2, 1.5);
     Xlsx::WorksheetWriter& pivot = book.AddWorksheet("Pivot");
     pivot.AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("SKU", {});
-    pivot.AddBarChart(Xlsx::BarChart("Prices", OneBar()), {.FromRow = 1, .FromColumn = 5, .ToRow = 10, .ToColumn = 9});
+    pivot.AddBarChart(Xlsx::BarChart("Prices", OneBar(), {}), {.FromRow = 1, .FromColumn = 5, .ToRow = 10, .ToColumn = 9});
     book.Save(folder / "out.xlsx");
 
     EXPECT_EQ(EntryOrder(folder / "out.xlsx"),
               (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
-                                        "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/worksheets/sheet1.xml",
+                                        "xl/_rels/workbook.xml.rels", "xl/theme/theme1.xml", "xl/styles.xml",
+                                        "xl/worksheets/sheet1.xml",
                                         "xl/worksheets/sheet2.xml", "xl/charts/chart1.xml", "xl/drawings/drawing1.xml",
                                         "xl/drawings/_rels/drawing1.xml.rels", "xl/pivotTables/pivotTable1.xml",
                                         "xl/pivotTables/_rels/pivotTable1.xml.rels",
                                         "xl/worksheets/_rels/sheet2.xml.rels",
-                                        "xl/pivotCache/pivotCacheDefinition1.xml"}));
+                                        "xl/pivotCache/pivotCacheDefinition1.xml", "docProps/core.xml",
+                                        "docProps/app.xml"}));
     const WrittenPackage package(folder / "out.xlsx");
     const std::string relationshipType = "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::vector<std::pair<std::string, std::string>> links = {
@@ -63,6 +67,17 @@ TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
          "Id=\"rId4\" " + relationshipType + "pivotCacheDefinition\" Target=\"pivotCache/pivotCacheDefinition1.xml\""},
         {"xl/workbook.xml", "<pivotCaches><pivotCache cacheId=\"1\" r:id=\"rId4\"/></pivotCaches>"},
         {"xl/pivotTables/_rels/pivotTable1.xml.rels", "Target=\"../pivotCache/pivotCacheDefinition1.xml\""},
+        {"xl/_rels/workbook.xml.rels", "Id=\"rId5\" " + relationshipType + "theme\" Target=\"theme/theme1.xml\""},
+        {"_rels/.rels",
+         "Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+         "Target=\"docProps/core.xml\""},
+        {"_rels/.rels", "Id=\"rId3\" " + relationshipType + "extended-properties\" Target=\"docProps/app.xml\""},
+        {"[Content_Types].xml", "<Override PartName=\"/docProps/core.xml\" "
+                                "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"},
+        {"docProps/core.xml", "<dc:creator>VendaroCalculator</dc:creator>"
+                              "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2026-05-02T14:03:09Z</dcterms:created>"
+                              "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2026-05-02T14:03:09Z</dcterms:modified>"},
+        {"docProps/app.xml", "<Application>VendaroCalculator</Application>"},
     };
     for (const auto& [part, link] : links) EXPECT_NE(package.Part(part).find(link), std::string::npos) << part << ": " << link;
 }
