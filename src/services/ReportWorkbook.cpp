@@ -42,8 +42,8 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
     RequireFitsSheet("Detailed Data", rows.size());
     RequireFitsSheet("Missing Orders", missingOrders.size());
 
-    // The workbook's temporary files go with it on every path out of here.
-    Xlsx::WorkbookWriter book;
+    // The workbook's scratch files go with it on every path out of here.
+    Xlsx::WorkbookWriter book(FileSystem::PathFromUtf8(path), disk_);
     ShowSheet("Summary", 0);
     SummarySheet::Add(book, groups, totalSettlement, totalProductCost, totalProfit);
     ShowSheet("Detailed Data", rows.size() + 1);
@@ -57,5 +57,5 @@ void OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const
     ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
     Console::Current().Progress().Begin("Writing the report, saving");
-    book.Save(FileSystem::PathFromUtf8(path), disk_);
+    book.Save();
 }

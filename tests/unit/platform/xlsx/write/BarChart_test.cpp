@@ -34,7 +34,7 @@ TEST(BarChart, RefusesSeriesWhoseCachedCellsDoNotMatchItsRows) {
 
 TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
     TemporaryFolder folder;
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     Xlsx::WorksheetWriter& summary = book.AddWorksheet("Summary");
     summary.SetText(1, 1, "Status");
     Xlsx::WorksheetWriter& data = book.AddWorksheet("Data");
@@ -46,7 +46,7 @@ TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
     summary.AddBarChart(BarChart("Profit by status", ProfitSeries()), {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
     EXPECT_THROW(summary.AddBarChart(BarChart("Empty", ProfitSeries()), {.FromRow = 2, .FromColumn = 2, .ToRow = 2, .ToColumn = 3}),
                  ArgumentException);
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const std::string types = package.Part("[Content_Types].xml");

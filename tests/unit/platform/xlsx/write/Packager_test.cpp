@@ -35,7 +35,7 @@ Xlsx::ChartSeries OneBar() {
 // number the sheets first, then the styles, then the pivot caches in order of first use.
 TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
     TemporaryFolder folder;
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     Xlsx::WorksheetWriter& data = book.AddWorksheet("Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(data);
     data.SetText(1, 1, "SKU");
@@ -45,7 +45,7 @@ TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
     Xlsx::WorksheetWriter& pivot = book.AddWorksheet("Pivot");
     pivot.AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("SKU", {});
     pivot.AddBarChart(Xlsx::BarChart("Prices", OneBar()), {.FromRow = 1, .FromColumn = 5, .ToRow = 10, .ToColumn = 9});
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     EXPECT_EQ(EntryOrder(folder / "out.xlsx"),
               (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
