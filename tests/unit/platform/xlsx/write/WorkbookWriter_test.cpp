@@ -6,6 +6,7 @@
 
 #include "platform/CultureScope.h"
 #include "platform/Error.h"
+#include "platform/FaultyDisk.h"
 #include "platform/xlsx/read/WorkbookReader.h"
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/xlsx/TestWorkbook.h"
@@ -324,6 +325,33 @@ TEST(WorkbookWriter, AFailedSaveLeavesNoFileAndKeepsTheOldOne) {
     WorkbookWriter empty(folder / "empty.xlsx");
     EXPECT_THROW(empty.Save(), InvalidOperationException);
     EXPECT_FALSE(std::filesystem::exists(folder / "empty.xlsx"));
+}
+
+// The sheets' data waits in scratch files made through the workbook's disk beside the target (on
+// the file system that will hold it): one per sheet, read back through the disk at save, gone
+// after it; one that cannot be made fails naming the target.
+TEST(WorkbookWriter, ScratchFilesOfASaveAreMadeThroughTheDiskBesideTheTarget) {
+    TemporaryFolder folder;
+    const auto target = folder / "Output" / "report.xlsx";
+    FaultyDisk disk;
+    {
+        WorkbookWriter book(target, disk);
+        book.AddWorksheet("One").SetText(1, 1, "x");
+        book.AddWorksheet("Two").SetText(1, 1, "y");
+        EXPECT_EQ(disk.Count(FaultyDisk::Kind::Create), 2);
+        EXPECT_TRUE(TemporaryFolder::EntriesOf(target.parent_path()).empty()) << "nameless";
+        book.Save();
+    }
+    EXPECT_EQ(disk.Count(FaultyDisk::Kind::Create), 3);
+    EXPECT_EQ(disk.Count(FaultyDisk::Kind::Read), 2);
+    EXPECT_EQ(TemporaryFolder::EntriesOf(target.parent_path()), std::vector<std::string>{"report.xlsx"});
+    EXPECT_EQ(WrittenPackage(target).Cells(2).at("A1").Value, "y");
+
+    disk.FailAt(FaultyDisk::Kind::Create, 2, EACCES);
+    WorkbookWriter book(target, disk);
+    book.AddWorksheet("One");
+    FaultyDisk::ExpectFailureNaming(target, EACCES, [&] { book.AddWorksheet("Two"); });
+    EXPECT_TRUE(disk.Failed());
 }
 
 TEST(WorkbookWriter, FrozenHeaderAndAutoFilterAreViewSettingsBesideTheCells) {
