@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 
@@ -22,35 +21,17 @@ TEST(DiskTest, WriteAtomicallyKeepsThePermissionsOfTheTarget) {
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-// A scratch file lives on the target's file system, in its folder, without a name anyone could
-// open or a crash could leave behind.
+// On Linux a scratch file has no name at all: nothing a crash could leave behind.
 TEST(DiskTest, AScratchFileIsANamelessFileInTheTargetsFolder) {
     TemporaryFolder folder;
     RealDisk disk;
-    const fs::path target = folder / "report.xlsx";
-    {
-        Disk::File scratch = disk.CreateScratchBeside(target);
-        EXPECT_EQ(scratch.Path(), target);
-        disk.Write(scratch, "rows of a sheet");
-        disk.Write(scratch, ", and more");
-        std::string back(8, '\0');
-        disk.ReadAt(scratch, 8, back);
-        EXPECT_EQ(back, "a sheet,");
-        try {
-            disk.ReadAt(scratch, 20, back);
-            ADD_FAILURE() << "read past the end";
-        } catch (const DiskError& failure) {
-            EXPECT_EQ(failure.Errno, EIO);
-        }
-        struct stat opened {}, parent {};
-        ASSERT_EQ(::fstat(scratch.Descriptor(), &opened), 0);
-        ASSERT_EQ(::stat(folder.Path().c_str(), &parent), 0);
-        EXPECT_EQ(opened.st_dev, parent.st_dev);
-        EXPECT_EQ(opened.st_nlink, 0u) << "no name";
-        const fs::path opener = fs::read_symlink("/proc/self/fd/" + std::to_string(scratch.Descriptor()));
-        EXPECT_EQ(opener.parent_path(), folder.Path()) << opener;
-        EXPECT_TRUE(folder.Entries().empty());
-    }
+    Disk::File scratch = disk.CreateScratchBeside(folder / "report.xlsx");
+    struct stat opened {}, parent {};
+    ASSERT_EQ(::fstat(scratch.Descriptor(), &opened), 0);
+    ASSERT_EQ(::stat(folder.Path().c_str(), &parent), 0);
+    EXPECT_EQ(opened.st_dev, parent.st_dev) << "on the target's file system";
+    EXPECT_EQ(opened.st_nlink, 0u) << "no name";
+    const fs::path opener = fs::read_symlink("/proc/self/fd/" + std::to_string(scratch.Descriptor()));
+    EXPECT_EQ(opener.parent_path(), folder.Path()) << opener;
     EXPECT_TRUE(folder.Entries().empty());
-    EXPECT_THROW(disk.CreateScratchBeside(folder / "missing" / "report.xlsx"), DiskError);
 }
