@@ -1,8 +1,8 @@
 // RealDisk on Windows: files through the C library's descriptors on UTF-16 names, a file's
 // identity and times from its handle, and replacement by MoveFileExW writing through.
 #ifdef _WIN32
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -165,6 +165,7 @@ void RealDisk::Rename(const fs::path& from, const fs::path& to) {
 void RealDisk::Remove(const fs::path& file) noexcept {
     PathCalls::Unlink(file);
 }
+
 Disk::File RealDisk::CreateScratchBeside(const fs::path& target) {
     // DELETE_ON_CLOSE: the system deletes it when its handle closes, also when the program is
     // killed; DELETE access is what that flag needs. TEMPORARY keeps its data in memory while
