@@ -1,8 +1,8 @@
 #pragma once
 // The <sheetData> rows of one worksheet, turned into XML cell by cell and compressed into a
 // scratch file beside the workbook's target as they come, so a sheet of any size costs a few
-// buffers of memory. At save time the compressed rows are copied into the package between the sheet's head (which
-// holds the column widths, known only at the end) and its tail.
+// buffers of memory. At save time the compressed rows are copied into the package between the
+// sheet's head (which holds the column widths, known only at the end) and its tail.
 #include <cstdint>
 #include <filesystem>
 #include <string>
