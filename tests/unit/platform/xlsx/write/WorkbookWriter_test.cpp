@@ -300,21 +300,26 @@ TEST(WorkbookWriter, AFailedSaveLeavesNoFileAndKeepsTheOldOne) {
     const auto target = folder / "report.xlsx";
     std::ofstream(target) << "previous content";
 
-    WorkbookWriter book(target);
-    WorksheetWriter& data = book.AddWorksheet("Data");
-    Xlsx::PivotCache& cache = book.AddPivotCache(data);
-    data.SetText(1, 1, "SKU");
-    data.SetText(2, 1, "A");
-    book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("NoSuchField", {});
-    EXPECT_THROW(book.Save(), ArgumentException);
-    EXPECT_EQ(ReadFileBytes(target), "previous content");
+    // The workbooks' scratch files go with them (on Windows they have names until then).
+    {
+        WorkbookWriter book(target);
+        WorksheetWriter& data = book.AddWorksheet("Data");
+        Xlsx::PivotCache& cache = book.AddPivotCache(data);
+        data.SetText(1, 1, "SKU");
+        data.SetText(2, 1, "A");
+        book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("NoSuchField", {});
+        EXPECT_THROW(book.Save(), ArgumentException);
+        EXPECT_EQ(ReadFileBytes(target), "previous content");
+    }
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"report.xlsx"});
 
     // A target that cannot be replaced (a folder stands there): the temporary file goes too.
     std::filesystem::create_directories(folder / "taken.xlsx/inside");
-    WorkbookWriter plain(folder / "taken.xlsx");
-    plain.AddWorksheet("Data").SetText(1, 1, "x");
-    EXPECT_THROW(plain.Save(), IOException);
+    {
+        WorkbookWriter plain(folder / "taken.xlsx");
+        plain.AddWorksheet("Data").SetText(1, 1, "x");
+        EXPECT_THROW(plain.Save(), IOException);
+    }
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"report.xlsx", "taken.xlsx"}));
 
     // A folder that cannot be created because a file holds its name.
@@ -339,7 +344,6 @@ TEST(WorkbookWriter, ScratchFilesOfASaveAreMadeThroughTheDiskBesideTheTarget) {
         book.AddWorksheet("One").SetText(1, 1, "x");
         book.AddWorksheet("Two").SetText(1, 1, "y");
         EXPECT_EQ(disk.Count(FaultyDisk::Kind::Create), 2);
-        EXPECT_TRUE(TemporaryFolder::EntriesOf(target.parent_path()).empty()) << "nameless";
         book.Save();
     }
     EXPECT_EQ(disk.Count(FaultyDisk::Kind::Create), 3);
