@@ -162,8 +162,9 @@ class PriceListUpdateTest(TranscriptTestCase):
     def test_price_list_with_a_long_name_is_updated_and_kept_under_a_shortened_name(self):
         ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\nB,M\n", 0)})
         # 245 bytes (250 with ".xlsx") and 235 UTF-16 units: too long for a backup's name on both
-        # systems, which count names in bytes (Linux) and in UTF-16 units (Windows).
-        stem = "Product Prices " + "p" * 210 + "\u00e9" * 10
+        # systems, which count names in bytes (Linux) and in UTF-16 units (Windows). Under wine,
+        # whose files are Linux files named in UTF-8, only ASCII lets every name of 255 units fit.
+        stem = "Product Prices " + "p" * 210 + ("p" if WINE else "\u00e9") * 10
         ws.write_workbook(f"Data/{stem}.xlsx", {"Sheet1": [HEADER, ["A", "M", 7]]})
 
         result = ws.run("2\nkc3\nx")
