@@ -51,7 +51,7 @@ double Seconds(const std::function<void()>& run) {
 }
 
 void WriteOurs(uint32_t rows, const std::filesystem::path& path, bool withPivotCache) {
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(path);
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Detailed Data");
     if (withPivotCache) book.AddPivotCache(sheet);
     sheet.FormatRange(1, 1, 1, Columns, Xlsx::CellFormat().WithBold().WithFill(0xD3D3D3));
@@ -65,7 +65,7 @@ void WriteOurs(uint32_t rows, const std::filesystem::path& path, bool withPivotC
         }
     }
     sheet.AutoFitColumns();
-    book.Save(path);
+    book.Save();
 }
 
 void WriteLibxlsxwriter(uint32_t rows, const std::filesystem::path& path) {

@@ -242,7 +242,7 @@ private:
     }
 
     void WritePriceList(const fs::path& path) const {
-        Xlsx::WorkbookWriter book;
+        Xlsx::WorkbookWriter book(path);
         Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Sheet1");
         sheet.SetText(1, 1, "SKU");
         sheet.SetText(1, 2, "Age/Size");
@@ -261,7 +261,7 @@ private:
                 sheet.SetNumber(row, 3, RupeesNumber(product.UnitCostPaise[size]));
             }
         }
-        book.Save(path);
+        book.Save();
         Report(path, row - 1);
     }
 

@@ -18,7 +18,7 @@ namespace {
 const Xlsx::CellFormat Header = Xlsx::CellFormat().WithBold().WithFill(0xD3D3D3);
 
 void WriteCells(const std::string& path) {
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(path);
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Cells & <More>");
     sheet.FormatRange(1, 1, 1, 5, Header);
     sheet.FormatRange(1, 1, 4, 5, Xlsx::CellFormat().WithThinBorder());
@@ -40,7 +40,7 @@ void WriteCells(const std::string& path) {
     sheet.SetColumnWidth(3, 43);
     sheet.SetColumnWidth(5, 0);
     book.AddWorksheet("Second").SetText(1, 1, "two");
-    book.Save(path);
+    book.Save();
 }
 
 void WritePivot(const std::string& path, uint32_t rows) {
@@ -52,7 +52,7 @@ void WritePivot(const std::string& path, uint32_t rows) {
     static const char* reasons[] = {"", "DELIVERED", "RETURN", "CANCELLED"};
     static const char* headers[] = {"SubOrderNo", "OrderDate", "SKU", "Size", "ReasonForCreditEntry", "Quantity",
                                     "LiveOrderStatus", "Claims", "FinalSettlementAmount", "ProductCost", "Recovery", "Profit"};
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(path);
     book.AddWorksheet("Summary").SetText(1, 1, "Summary");
     Xlsx::WorksheetWriter& detail = book.AddWorksheet("Detailed Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(detail);
@@ -111,7 +111,7 @@ void WritePivot(const std::string& path, uint32_t rows) {
     table2.AddDataField("Profit", Xlsx::PivotFunction::Sum, "#,##0.00");
     double widths2[] = {60, 12, 12, 22, 9};
     for (uint32_t column = 1; column <= 5; ++column) second.SetColumnWidth(column, widths2[column - 1]);
-    book.Save(path);
+    book.Save();
 }
 
 void WritePriceList(const std::string& path) {

@@ -169,6 +169,29 @@ bool RealDisk::RenameNoReplace(const fs::path& from, const fs::path& to) {
 void RealDisk::Remove(const fs::path& file) noexcept {
     ::unlink(file.c_str());
 }
+
+Disk::File RealDisk::CreateScratchBeside(const fs::path& target) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // A file system or kernel without nameless files: a named file, unlinked as soon as it is made.
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string pattern = (folder / TemporaryFiles::NameTemplate(target)).string();
+        descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (descriptor >= 0) ::unlink(pattern.c_str());
+    }
+    if (descriptor < 0) Fail("Could not write the file", target, errno);
+    return File(descriptor, target);
+}
+
+void RealDisk::ReadAt(File& file, uint64_t offset, std::span<char> into) {
+    while (!into.empty()) {
+        const ssize_t got = ::pread(file.Descriptor(), into.data(), into.size(), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) Fail("Could not read back data written for", file.Path(), got < 0 ? errno : EIO);
+        into = into.subspan(static_cast<size_t>(got));
+        offset += static_cast<uint64_t>(got);
+    }
+}
 #endif
 
 fs::path ResolveLinks(const fs::path& path) {
@@ -239,10 +262,13 @@ void WriteAtomically(Disk& disk, const fs::path& target, const std::function<voi
 
 fs::path WriteNewFile(Disk& disk, const fs::path& target, const std::function<void(Disk::File& file)>& write) {
     int number = 1;
-    const auto nameOf = [&target](int n) {
+    const std::u8string stem = target.stem().u8string(), extension = target.extension().u8string();
+    // A numbered name is cut short where it would be longer than a name may be.
+    const auto nameOf = [&](int n) {
         if (n == 1) return target;
         return target.parent_path() /
-               (target.stem().native() + fs::path("_" + std::to_string(n)).native() + target.extension().native());
+               FileSystem::PathFromUtf8(FileSystem::FitName(std::string(stem.begin(), stem.end()),
+                                                            "_" + std::to_string(n) + std::string(extension.begin(), extension.end())));
     };
     // The first name free now, so that the new file owes nothing to one already there (its
     // permissions); a name taken meanwhile moves it on to the next.

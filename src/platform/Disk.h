@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,18 @@ public:
     virtual bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Removes a file if it is there; never raises (used while cleaning up after a failure).
     virtual void Remove(const std::filesystem::path& file) noexcept = 0;
+
+    // Scratch files: data that writing `target` puts aside and reads back, kept on the file system
+    // that will hold `target` rather than in the system's temporary folder.
+    // A new, empty file in the folder of `target`, open for writing and reading, that goes away
+    // when it is closed or the program ends, however it ends: a file without a name where the
+    // system can make one, else one the system deletes on close, else a named one removed at once
+    // (one that a crash leaves has a temporary name, for the next start to remove). Its Path() is
+    // `target`: its failures, this one's too, say "Could not write the file" naming `target`.
+    // Written with Write.
+    virtual File CreateScratchBeside(const std::filesystem::path& target) = 0;
+    // Fills `into` with the bytes of `file` from `offset` on; fails with EIO when the file ends first.
+    virtual void ReadAt(File& file, uint64_t offset, std::span<char> into) = 0;
 };
 
 // The operating system's file system.
@@ -99,6 +112,8 @@ public:
     void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void Remove(const std::filesystem::path& file) noexcept override;
+    File CreateScratchBeside(const std::filesystem::path& target) override;
+    void ReadAt(File& file, uint64_t offset, std::span<char> into) override;
 };
 
 // Replaces `target` atomically: `write` fills a temporary file beside the file `target` names

@@ -1,6 +1,7 @@
 // RealDisk on Windows: files through the C library's descriptors on UTF-16 names, a file's
 // identity and times from its handle, and replacement by MoveFileExW writing through.
 #ifdef _WIN32
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -52,6 +53,45 @@ void WriteAll(int descriptor, std::string_view data, const fs::path& path) {
     }
 }
 
+// Creates a file of a new temporary name beside `target` with `access` added to reading and
+// writing and with `flags` (attributes and flags of CreateFileW); returns its descriptor and sets
+// `path` to its path. Shared for deletion, so that it can be renamed onto the target while open.
+int CreateNewBeside(const fs::path& target, DWORD access, DWORD flags, fs::path& path) {
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    const std::string pattern = TemporaryFiles::NameTemplate(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = pattern;
+        for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = Letters[random() % (sizeof Letters - 1)];
+        path = target.parent_path() / fs::path(std::u8string(name.begin(), name.end()));
+        HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | access,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW, flags,
+                                    nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            FailWithLastError("Could not create a temporary file beside", target);
+        }
+        const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        if (descriptor < 0) {
+            CloseHandle(handle);  // deletes a file made to be deleted on close
+            PathCalls::Unlink(path);
+            Fail("Could not create a temporary file beside", target, EMFILE);
+        }
+        return descriptor;
+    }
+    Fail("Could not create a temporary file beside", target, EEXIST);
+}
+
+// Runs `transfer` with the descriptor's position at `offset`, then puts the position back, as
+// pread and pwrite leave it.
+template <typename Transfer>
+void AtOffset(int descriptor, uint64_t offset, const std::string& action, const fs::path& path, Transfer&& transfer) {
+    const int64_t position = ::_lseeki64(descriptor, 0, SEEK_CUR);
+    if (position < 0 || ::_lseeki64(descriptor, static_cast<int64_t>(offset), SEEK_SET) < 0) Fail(action, path, errno);
+    transfer();
+    if (::_lseeki64(descriptor, position, SEEK_SET) < 0) Fail(action, path, errno);
+}
+
 }  // namespace
 
 std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
@@ -98,30 +138,9 @@ std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* 
 Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
     // A file the user made read-only is not replaced, though the folder would allow the rename.
     if (::_waccess(target.c_str(), 2) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    const std::string pattern = TemporaryFiles::NameTemplate(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = pattern;
-        for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = Letters[random() % (sizeof Letters - 1)];
-        const fs::path path = target.parent_path() / fs::path(std::u8string(name.begin(), name.end()));
-        // Shared for deletion, so that the file can be renamed onto the target while still open.
-        HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS) continue;
-            FailWithLastError("Could not create a temporary file beside", target);
-        }
-        const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-        if (descriptor < 0) {
-            CloseHandle(handle);
-            Remove(path);
-            Fail("Could not create a temporary file beside", target, EMFILE);
-        }
-        return File(descriptor, path);
-    }
-    Fail("Could not create a temporary file beside", target, EEXIST);
+    fs::path path;
+    const int descriptor = CreateNewBeside(target, 0, FILE_ATTRIBUTE_NORMAL, path);
+    return File(descriptor, path);
 }
 
 void RealDisk::Write(File& file, std::string_view data) {
@@ -129,13 +148,8 @@ void RealDisk::Write(File& file, std::string_view data) {
 }
 
 void RealDisk::WriteAt(File& file, uint64_t offset, std::string_view data) {
-    // Like pwrite: the position that Write appends at stays where it was.
-    const int64_t end = ::_lseeki64(file.Descriptor(), 0, SEEK_CUR);
-    if (end < 0 || ::_lseeki64(file.Descriptor(), static_cast<int64_t>(offset), SEEK_SET) < 0) {
-        Fail("Could not write the file", file.Path(), errno);
-    }
-    WriteAll(file.Descriptor(), data, file.Path());
-    if (::_lseeki64(file.Descriptor(), end, SEEK_SET) < 0) Fail("Could not write the file", file.Path(), errno);
+    AtOffset(file.Descriptor(), offset, "Could not write the file", file.Path(),
+             [&] { WriteAll(file.Descriptor(), data, file.Path()); });
 }
 
 void RealDisk::Sync(File& file) {
@@ -158,5 +172,30 @@ bool RealDisk::RenameNoReplace(const fs::path& from, const fs::path& to) {
 
 void RealDisk::Remove(const fs::path& file) noexcept {
     PathCalls::Unlink(file);
+}
+
+Disk::File RealDisk::CreateScratchBeside(const fs::path& target) {
+    // DELETE_ON_CLOSE: the system deletes it when its handle closes, also when the program is
+    // killed; DELETE access is what that flag needs. TEMPORARY keeps its data in memory while
+    // memory allows; HIDDEN keeps it out of the user's sight meanwhile.
+    fs::path path;
+    try {
+        const int descriptor = CreateNewBeside(
+            target, DELETE, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, path);
+        return File(descriptor, target);
+    } catch (const DiskError& failure) {
+        Fail("Could not write the file", target, failure.Errno);  // as its other failures say
+    }
+}
+
+void RealDisk::ReadAt(File& file, uint64_t offset, std::span<char> into) {
+    AtOffset(file.Descriptor(), offset, "Could not read back data written for", file.Path(), [&] {
+        while (!into.empty()) {
+            const unsigned piece = static_cast<unsigned>(std::min<size_t>(into.size(), INT_MAX));
+            const int got = ::_read(file.Descriptor(), into.data(), piece);
+            if (got <= 0) Fail("Could not read back data written for", file.Path(), got < 0 ? errno : EIO);
+            into = into.subspan(static_cast<size_t>(got));
+        }
+    });
 }
 #endif

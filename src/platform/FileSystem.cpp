@@ -80,6 +80,33 @@ bool IsSideFile(std::string_view name) {
     return name.starts_with("~$") || IsHiddenName(name) || TemporaryFiles::IsTemporaryName(name);
 }
 
+// The bytes of the character of UTF-8 `text` that begins at `at`: its lead byte and the
+// continuation bytes after it.
+size_t CharacterBytes(std::string_view text, size_t at) {
+    size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end - at;
+}
+
+// What a character of `bytes` UTF-8 bytes adds to a name's length as the system counts it.
+size_t NameUnits(size_t bytes) {
+#ifdef _WIN32
+    return bytes >= 4 ? 2 : 1;  // a surrogate pair beyond the Basic Multilingual Plane
+#else
+    return bytes;
+#endif
+}
+
+size_t NameLength(std::string_view text) {
+    size_t units = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t bytes = CharacterBytes(text, at);
+        units += NameUnits(bytes);
+        at += bytes;
+    }
+    return units;
+}
+
 }  // namespace
 
 bool IsHiddenName(std::string_view fileName) { return fileName.starts_with('.'); }
@@ -110,6 +137,18 @@ fs::path BaseDirectory() {
 void SetBaseDirectory(const fs::path& folder) { BaseDirectoryOverride() = folder; }
 
 fs::path PathFromUtf8(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::string FitName(std::string_view head, std::string_view tail) {
+    const size_t room = MaxNameLength - std::min(MaxNameLength, NameLength(tail));
+    size_t kept = 0;
+    for (size_t units = 0; kept < head.size();) {
+        const size_t bytes = CharacterBytes(head, kept);
+        units += NameUnits(bytes);
+        if (units > room) break;
+        kept += bytes;
+    }
+    return std::string(head.substr(0, kept)).append(tail);
+}
 
 std::vector<FileEntry> ListFiles(const fs::path& folder, std::string_view extension) {
     std::vector<FileEntry> files;

@@ -41,6 +41,14 @@ struct FileEntry {
 // files (".<name>", also on Windows) and the program's own temporary files are left out. Raises IOException when the folder cannot be read.
 std::vector<FileEntry> ListFiles(const std::filesystem::path& folder, std::string_view extension);
 
+// The longest name of one folder entry the file systems the program runs on accept: 255 bytes of
+// UTF-8 on Linux, 255 UTF-16 units on Windows.
+constexpr size_t MaxNameLength = 255;
+
+// `head` + `tail` (both UTF-8), with as much of the end of `head` cut off as the whole needs to be
+// at most MaxNameLength long, never inside a character. For names made from a user's name.
+std::string FitName(std::string_view head, std::string_view tail);
+
 // Creates the folder and any missing parent; true when it did not exist before.
 // Raises IOException on failure.
 bool CreateDirectories(const std::filesystem::path& folder);

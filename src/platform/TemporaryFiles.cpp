@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/FileSystem.h"
 #include "platform/PathCalls.h"
-#include "platform/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +14,8 @@ namespace TemporaryFiles {
 
 namespace {
 
+// Put between the target's name and the random part: no person or other program names a file so.
+constexpr std::string_view Marker = ".~vendaro-temporary-";
 // What mkstemp puts in place of the template's "XXXXXX".
 constexpr size_t RandomPartLength = 6;
 
@@ -25,31 +27,26 @@ bool IsAsciiLetterOrDigit(char c) {
 
 std::string NameTemplate(const fs::path& target) {
     // Hidden, so that it is never taken for an input file; the random part makes it unique.
-    return "." + target.filename().string() + "." + std::string(RandomPartLength, 'X');
+    const std::u8string name = target.filename().u8string();
+    return FileSystem::FitName("." + std::string(name.begin(), name.end()),
+                               std::string(Marker) + std::string(RandomPartLength, 'X'));
 }
 
 bool IsTemporaryName(std::string_view fileName) {
-    // "." + a name ending in ".xlsx" + "." + the random part.
-    constexpr std::string_view Extension = ".xlsx";
-    if (fileName.size() < 2 + Extension.size() + 1 + RandomPartLength || fileName.front() != '.') return false;
+    if (fileName.size() < 2 + Marker.size() + RandomPartLength || fileName.front() != '.') return false;
     const std::string_view random = fileName.substr(fileName.size() - RandomPartLength);
-    if (!std::all_of(random.begin(), random.end(), IsAsciiLetterOrDigit)) return false;
-    const std::string_view target = fileName.substr(1, fileName.size() - 1 - 1 - RandomPartLength);
-    return fileName[fileName.size() - RandomPartLength - 1] == '.' && Text::EndsWithAsciiCaseBlind(target, Extension);
+    fileName.remove_suffix(RandomPartLength);
+    return std::all_of(random.begin(), random.end(), IsAsciiLetterOrDigit) && fileName.ends_with(Marker);
 }
 
 std::vector<std::string> RemoveStale(const fs::path& folder, std::chrono::seconds minimumAge) {
     std::vector<std::string> failures;
     std::error_code error;
     fs::directory_iterator it(folder, error);
-    if (error) {
-        if (error != std::errc::no_such_file_or_directory) {
-            failures.push_back("Cannot list the folder '" + folder.string() + "': " + error.message());
-        }
-        return failures;
-    }
+    // A folder that is missing or is not one is the start-up check's to report, not this one's.
+    if (error) return failures;
     const std::time_t now = std::time(nullptr);
-    for (; it != fs::directory_iterator(); it.increment(error)) {
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path path = it->path();
         if (!IsTemporaryName(path.filename().string())) continue;
         // lstat: a link or folder of that name was not made by the writer and is left alone.
@@ -60,7 +57,6 @@ std::vector<std::string> RemoveStale(const fs::path& folder, std::chrono::second
             failures.push_back("Cannot delete '" + path.string() + "': " + std::strerror(errno));
         }
     }
-    if (error) failures.push_back("Cannot list the folder '" + folder.string() + "': " + error.message());
     return failures;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 void WritePriceList(const std::string& path, const std::vector<ProductPriceRow>& rows, Disk& disk,
                     const std::function<void()>& beforeReplace) {
-    Xlsx::WorkbookWriter workbook;
+    Xlsx::WorkbookWriter workbook(FileSystem::PathFromUtf8(path), disk);
     Xlsx::WorksheetWriter& sheet = workbook.AddWorksheet("Sheet1");
     sheet.SetText(1, 1, "SKU");
     sheet.SetText(1, 2, "Age/Size");
@@ -27,7 +27,7 @@ void WritePriceList(const std::string& path, const std::vector<ProductPriceRow>&
         sheet.SetNumber(row, 3, price.Price.ToDouble());
         ++row;
     }
-    workbook.Save(FileSystem::PathFromUtf8(path), disk, beforeReplace);
+    workbook.Save(beforeReplace);
 }
 
 }  // namespace

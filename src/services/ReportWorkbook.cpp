@@ -42,8 +42,8 @@ std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups
     RequireFitsSheet("Detailed Data", rows.size());
     RequireFitsSheet("Missing Orders", missingOrders.size());
 
-    // The workbook's temporary files go with it on every path out of here.
-    Xlsx::WorkbookWriter book;
+    // The workbook's scratch files go with it on every path out of here.
+    Xlsx::WorkbookWriter book(FileSystem::PathFromUtf8(path), disk_);
     book.SetCreated(createdUtc);
     ShowSheet("Summary", 0);
     SummarySheet::Add(book, groups, totalSettlement, totalProductCost, totalProfit);
@@ -58,7 +58,7 @@ std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups
     ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
     Console::Current().Progress().Begin("Writing the report, saving");
-    const std::filesystem::path written = book.SaveAsNew(FileSystem::PathFromUtf8(path), disk_);
+    const std::filesystem::path written = book.SaveAsNew();
     const std::u8string text = written.u8string();
     return std::string(text.begin(), text.end());
 }

@@ -215,10 +215,11 @@ class Workspace:
                 except ProcessLookupError:
                     pass
 
-    def run(self, script, lang="C.UTF-8", timeout=60, extra_env=None):
-        """Runs the program with ``script`` (str or bytes) on stdin; returns a Result."""
+    def run(self, script, lang="C.UTF-8", timeout=60, extra_env=None, prefix=()):
+        """Runs the program with ``script`` (str or bytes) on stdin; returns a Result. ``prefix``
+        is a command that starts the program, given the program's command line as its arguments."""
         data = script.encode("utf-8") if isinstance(script, str) else script
-        process = subprocess.Popen(self.command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        process = subprocess.Popen(list(prefix) + self.command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, env=self.environment(lang, extra_env),
                                    cwd=self.elsewhere)
         try:

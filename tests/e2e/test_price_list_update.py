@@ -159,6 +159,29 @@ class PriceListUpdateTest(TranscriptTestCase):
         self.assertIn("Selected Product Price XLSX: My PRODUCT List.xlsx\n", result.stdout)
         self.assertEqual(price_rows(path)[1:], [("A", "M", 1), ("B", "M", 0), ("C", "L", 0)])
 
+    def test_price_list_with_a_long_name_is_updated_and_kept_under_a_shortened_name(self):
+        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nA,M\nB,M\n", 0)})
+        # 245 bytes (250 with ".xlsx") and 235 UTF-16 units: too long for a backup's name on both
+        # systems, which count names in bytes (Linux) and in UTF-16 units (Windows). Under wine,
+        # whose files are Linux files named in UTF-8, only ASCII lets every name of 255 units fit.
+        stem = "Product Prices " + "p" * 210 + ("p" if WINE else "\u00e9") * 10
+        ws.write_workbook(f"Data/{stem}.xlsx", {"Sheet1": [HEADER, ["A", "M", 7]]})
+
+        result = ws.run("2\nkc3\nx")
+        # The backup's name keeps as much of the stem, in whole characters, as fits 255 beside its stamp.
+        kept, length = "", 0
+        for character in stem:
+            length += 1 if WINE else len(character.encode())
+            if length > 255 - len("_yyyyMMdd_HHmmss.xlsx"):
+                break
+            kept += character
+        self.assertTranscriptMatches(result, session(
+            export_part("Orders_111.csv", 2, stem + ".xlsx", 1, [("B", "M")], backup=kept)))
+        self.assertEqual(price_rows(ws.path(f"Data/{stem}.xlsx"))[1:], [("A", "M", 7), ("B", "M", 0)])
+        [backup] = ws.files("Data/Backup")
+        self.assertTrue(backup.startswith(kept + "_"), backup)
+        self.assertEqual(price_rows(ws.path("Data/Backup", backup))[1:], [("A", "M", 7)])
+
     def test_orders_folder_gone_or_emptied_after_start(self):
         def remove_folder(ws):
             shutil.rmtree(ws.path("Input/Order Files"))
@@ -307,6 +330,7 @@ class PriceListUpdateTest(TranscriptTestCase):
         ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\n" + "".join(f"N{i},M\n" for i in range(3000)), 0)})
         data = ws.path("Data")
         data.mkdir()
+        # Room, once the filler is gone, for two backups, the new list and its sheet's scratch data.
         mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", str(data)],
                                  capture_output=True)
         if mounted.returncode != 0:

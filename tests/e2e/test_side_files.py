@@ -11,6 +11,9 @@ from harness import EXIT, MENU, VALIDATED, TranscriptTestCase
 from compute_profit_fixture import read_sheet
 from test_compute_profit import make_inputs
 
+# What the program puts between a temporary file's target name and its random part.
+MARK = ".~vendaro-temporary-"
+
 # What Excel writes as "~$<name>": the user's name, padded; a few hundred bytes, not a workbook.
 OWNER_FILE = b"\x07Someone" + b" " * 47 + b"\x07\x00S\x00o\x00m\x00e\x00o\x00n\x00e\x00" + b"\x20\x00" * 100
 
@@ -31,24 +34,36 @@ class SideFilesTest(TranscriptTestCase):
         ws.write_workbook("Input/Payment Files/111_pay.xlsx", {"Order Payments": [["Sub Order No"]]})
         old = time.time() - 3600
         folders = ["Output", "Data", "Data/Backup", "Input/Payment Files"]
-        kept = {".profile", ".cache.sqlite", ".notes.txt.Ab3dE9", "r.xlsx.Ab3dE9", ".r.xlsx.Ab3dE"}
+        # The user's hidden files and other programs', whatever they look like: the program's
+        # earlier temporary names among them, which a person could have chosen too.
+        kept = {".profile", ".cache.sqlite", ".ProductPrice.xlsx.backup", ".458721_Oct.xlsx.Copy01",
+                ".ProductPrice.xlsx.a0B1c2", "r.xlsx" + MARK + "Ab3dE9", ".r.xlsx" + MARK + "Ab3dE"}
         for folder in folders:
-            # A partial report or price list of a killed run, an hour old.
-            ws.write_bytes(f"{folder}/.VendaroProfitReport_x.xlsx.Q7zk2P", b"PK\x03\x04" + bytes(4096))
-            ws.write_bytes(f"{folder}/.ProductPrice.xlsx.a0B1c2", b"partial")
+            # A partial report or price list of a killed run, an hour old, one of the longest name.
+            ws.write_bytes(f"{folder}/.VendaroProfitReport_x.xlsx{MARK}Q7zk2P", b"PK\x03\x04" + bytes(4096))
+            ws.write_bytes(f"{folder}/.ProductPrice.xlsx{MARK}a0B1c2", b"partial")
+            ws.write_bytes(f"{folder}/." + "n" * (255 - 1 - len(MARK) - 6) + f"{MARK}b1C2d3", b"partial")
             # Younger than a minute: maybe another instance's file being written now.
-            ws.write_bytes(f"{folder}/.ProductPrice.xlsx.young1", b"in progress")
+            ws.write_bytes(f"{folder}/.ProductPrice.xlsx{MARK}young1", b"in progress")
             for name in kept:
                 ws.write_bytes(f"{folder}/{name}", b"the user's")
             for name in os.listdir(ws.path(folder)):
-                if name != ".ProductPrice.xlsx.young1" and not os.path.isdir(ws.path(folder, name)):
+                if not name.endswith("young1") and not os.path.isdir(ws.path(folder, name)):
                     os.utime(ws.path(folder, name), (old, old))
         self.assertTranscript(ws.run("3\nq"), VALIDATED + MENU + EXIT + "q")
         for folder in folders:
             names = {n for n in ws.files(folder) if not os.path.isdir(ws.path(folder, n))}
-            expected = kept | {".ProductPrice.xlsx.young1"} | ({"111_pay.xlsx"} if folder.startswith("Input") else set())
+            expected = kept | {f".ProductPrice.xlsx{MARK}young1"} | ({"111_pay.xlsx"} if folder.startswith("Input") else set())
             self.assertEqual(names, expected, folder)
         self.assertFalse(ws.path("Auth").exists(), "nothing to log")
+
+    def test_clean_up_says_nothing_of_a_folder_that_is_a_file(self):
+        ws = self.workspace()
+        ws.write_text("Input/Order Files/Orders_111.csv", "Sub Order No,SKU\n")
+        ws.write_bytes("Input/Payment Files", b"a file where the folder belongs")
+        ws.run("k")
+        # Whatever the start-up check says of it, the clean-up adds nothing.
+        self.assertNotIn("RemoveStaleTemporaryFiles", ws.read_text("Auth/log.txt") if ws.path("Auth/log.txt").exists() else "")
 
     def test_excel_owner_files_are_not_taken_for_workbooks(self):
         plain, opened = self.workspace(), self.workspace()

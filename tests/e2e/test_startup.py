@@ -77,6 +77,19 @@ class StartupTest(TranscriptTestCase):
         self.assertEqual(ws.path(PAYMENTS, "111_jan.xlsx").read_bytes(), first)
         self.assertEqual(ws.path(PAYMENTS, "111_feb.XLSX").read_bytes(), second)
 
+    def test_an_entry_with_the_longest_name_a_file_may_have_is_unpacked(self):
+        ws = self.with_orders()
+        name = "111_" + "n" * (255 - 4 - 5) + ".xlsx"  # 255 bytes, also 255 UTF-16 units
+        statement = workbook("long")
+        ws.write_zip(f"{PAYMENTS}/statements.zip", [(name, statement)])
+        self.assertTranscript(ws.run("3\nq"),
+                              "Found ZIP file: statements.zip\n"
+                              f"Extracted: {name}\n"
+                              "Deleted ZIP file: statements.zip\n"
+                              + VALIDATED + MENU + EXIT + "q")
+        self.assertEqual(ws.files(PAYMENTS), [name])
+        self.assertEqual(ws.path(PAYMENTS, name).read_bytes(), statement)
+
     def test_unpacking_again_skips_same_sizes_and_replaces_others(self):
         ws = self.with_orders()
         same, old, new = workbook("same"), workbook("old"), workbook("a newer and longer text")

@@ -56,14 +56,13 @@ class TextDateBook final : public StatementBook {
     };
 
 public:
-    explicit TextDateBook(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit TextDateBook(std::filesystem::path path) : book_(std::move(path)) {}
     StatementSheet& AddSheet(const std::string& name) override {
         return *sheets_.emplace_back(std::make_unique<Sheet>(book_.AddWorksheet(name)));
     }
-    void Save() override { book_.Save(path_); }
+    void Save() override { book_.Save(); }
 
 private:
-    std::filesystem::path path_;
     Xlsx::WorkbookWriter book_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
 };

@@ -3,6 +3,8 @@
 #include "platform/Disk.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 #include <sys/stat.h>
 
 #include "TestFiles.h"
@@ -33,4 +35,19 @@ TEST(DiskTest, WriteNewFileOwesNothingToTheFileWhoseNameIsTaken) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(fs::status(written).permissions(), static_cast<fs::perms>(0666 & ~mask));
+}
+
+// On Linux a scratch file has no name at all: nothing a crash could leave behind.
+TEST(DiskTest, AScratchFileIsANamelessFileInTheTargetsFolder) {
+    TemporaryFolder folder;
+    RealDisk disk;
+    Disk::File scratch = disk.CreateScratchBeside(folder / "report.xlsx");
+    struct stat opened {}, parent {};
+    ASSERT_EQ(::fstat(scratch.Descriptor(), &opened), 0);
+    ASSERT_EQ(::stat(folder.Path().c_str(), &parent), 0);
+    EXPECT_EQ(opened.st_dev, parent.st_dev) << "on the target's file system";
+    EXPECT_EQ(opened.st_nlink, 0u) << "no name";
+    const fs::path opener = fs::read_symlink("/proc/self/fd/" + std::to_string(scratch.Descriptor()));
+    EXPECT_EQ(opener.parent_path(), folder.Path()) << opener;
+    EXPECT_TRUE(folder.Entries().empty());
 }

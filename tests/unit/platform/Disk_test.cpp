@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -109,6 +110,40 @@ TEST(DiskTest, AReadOnlyFileIsNotReplaced) {
         DiskError);
     EXPECT_EQ(TestFiles::Read(target), "old");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
+}
+
+// Scratch data written, read back from any offset without moving where writes append, and gone
+// when the file is closed; one that cannot be made names the target.
+TEST(DiskTest, AScratchFileIsReadBackAndGoesWhenClosed) {
+    TemporaryFolder folder;
+    RealDisk disk;
+    const fs::path target = folder / "report.xlsx";
+    {
+        Disk::File scratch = disk.CreateScratchBeside(target);
+        EXPECT_EQ(scratch.Path(), target);
+        disk.Write(scratch, "rows of a sheet");
+        std::string back(5, '\0');
+        disk.ReadAt(scratch, 8, back);
+        EXPECT_EQ(back, "a she");
+        disk.Write(scratch, ", more");
+        back.resize(12);
+        disk.ReadAt(scratch, 9, back);
+        EXPECT_EQ(back, " sheet, more");
+        try {
+            disk.ReadAt(scratch, 10, back);
+            ADD_FAILURE() << "read past the end";
+        } catch (const DiskError& failure) {
+            EXPECT_EQ(failure.Errno, EIO);
+        }
+    }
+    EXPECT_TRUE(folder.Entries().empty());
+    const fs::path nowhere = folder / "missing" / "report.xlsx";
+    try {
+        disk.CreateScratchBeside(nowhere);
+        ADD_FAILURE() << "made in a missing folder";
+    } catch (const DiskError& failure) {
+        EXPECT_EQ(failure.what(), "Could not write the file '" + nowhere.string() + "': " + std::strerror(ENOENT));
+    }
 }
 
 TEST(DiskTest, ReadFileGivesTheContentAndTheStatusOfWhatWasRead) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "TestFiles.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/xlsx/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
@@ -31,4 +32,20 @@ TEST(DiskTest, AFileHeldOpenByAnotherProgramIsNotReplaced) {
     WriteAtomically(disk, target, [&](Disk::File& file) { disk.Write(file, "new"); });
     EXPECT_EQ(TestFiles::Read(target), "new");
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"list.xlsx"});
+}
+
+// On Windows a scratch file has a temporary name, hidden, while it is open, and the system
+// deletes it when its handle closes, also when the program is killed.
+TEST(DiskTest, AScratchFileIsHiddenAndDeletedOnClose) {
+    TemporaryFolder folder;
+    RealDisk disk;
+    {
+        Disk::File scratch = disk.CreateScratchBeside(folder / "report.xlsx");
+        const std::vector<std::string> names = folder.Entries();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(TemporaryFiles::IsTemporaryName(names[0])) << names[0];
+        // (FILE_ATTRIBUTE_TEMPORARY is not asked for: wine does not keep it.)
+        EXPECT_NE(GetFileAttributesW((folder / names[0]).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    }
+    EXPECT_TRUE(folder.Entries().empty());
 }

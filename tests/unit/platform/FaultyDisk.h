@@ -117,6 +117,14 @@ public:
         return real_.RenameNoReplace(from, to);
     }
     void Remove(const std::filesystem::path& file) noexcept override { real_.Remove(file); }
+    File CreateScratchBeside(const std::filesystem::path& target) override {
+        Step(Kind::Create, "Could not write the file", target);
+        return real_.CreateScratchBeside(target);
+    }
+    void ReadAt(File& file, uint64_t offset, std::span<char> into) override {
+        Step(Kind::Read, "Could not read back data written for", file.Path());
+        real_.ReadAt(file, offset, into);
+    }
 
 private:
     void RenameStep(const std::filesystem::path& to) {

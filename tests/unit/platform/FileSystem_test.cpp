@@ -33,13 +33,39 @@ TEST(FileSystemTest, ListFilesTakesRegularFilesAtTheTopInOrdinalOrder) {
 TEST(FileSystemTest, ListFilesLeavesOutOwnerAndTemporaryFiles) {
     TemporaryFolder folder;
     // Excel's owner file beside an open workbook, and a temporary file a killed run left.
-    for (const char* name : {"111_a.xlsx", "~$111_a.xlsx", "~$b.zip", ".111_b.xlsx.Ab3dE9", "~a.xlsx", "$a.xlsx"}) {
+    for (const char* name : {"111_a.xlsx", "~$111_a.xlsx", "~$b.zip", ".111_b.xlsx.~vendaro-temporary-Ab3dE9", "~a.xlsx", "$a.xlsx"}) {
         TestFiles::Write(folder / name, "x");
     }
     EXPECT_EQ(NamesOf(FileSystem::ListFiles(folder.Path(), ".xlsx")),
               (std::vector<std::string>{"$a.xlsx", "111_a.xlsx", "~a.xlsx"}));
     EXPECT_TRUE(FileSystem::ListFiles(folder.Path(), ".zip").empty());
-    EXPECT_TRUE(FileSystem::ListFiles(folder.Path(), ".Ab3dE9").empty());
+    EXPECT_TRUE(FileSystem::ListFiles(folder.Path(), "Ab3dE9").empty());
+}
+
+TEST(FileSystemTest, FitNameCutsTheHeadAtACharacterToFitTheNameLimit) {
+    const auto repeated = [](const char* character, size_t times) {
+        std::string text;
+        for (size_t i = 0; i < times; ++i) text += character;
+        return text;
+    };
+    const std::string e = "\xC3\xA9", smiley = "\xF0\x9F\x98\x80";  // two and four bytes
+    struct Case {
+        std::string Head, Tail, Expected;
+    };
+    const std::vector<Case> cases = {
+        {"short", ".tail", "short.tail"},
+        {std::string(300, 'a'), ".x", std::string(253, 'a') + ".x"},
+        {"head", std::string(300, 't'), std::string(300, 't')},
+#ifdef _WIN32
+        // Windows counts UTF-16 units: one for "é", two for "😀".
+        {repeated(e.c_str(), 300), ".x", repeated(e.c_str(), 253) + ".x"},
+        {repeated(smiley.c_str(), 200), ".x", repeated(smiley.c_str(), 126) + ".x"},
+#else
+        {repeated(e.c_str(), 300), ".x", repeated(e.c_str(), 126) + ".x"},
+        {repeated(smiley.c_str(), 200), ".x", repeated(smiley.c_str(), 63) + ".x"},
+#endif
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileSystem::FitName(c.Head, c.Tail), c.Expected) << c.Head;
 }
 
 // A listed file's name, as UTF-8 text, leads back to the same file.

@@ -1,4 +1,4 @@
-// The report written on a failing disk: whichever write, fsync, rename or creation fails, the
+// The report written on a failing disk: whichever write, fsync, rename, read or creation fails, the
 // error names the report with the system's reason, a report already at that path is untouched
 // (the new one goes beside it), nothing temporary is left, and writing again succeeds.
 #include <gtest/gtest.h>
@@ -54,7 +54,9 @@ TEST(ReportWorkbookDiskFailures, EveryFailureNamesTheReportAndLeavesTheOldFileAl
         OutputService(disk).ExportToExcel(groups, Decimal(), Decimal(), Decimal(), rows, {{"x_1", std::nullopt}},
                                           report.string(), DateTime());
     };
-    for (const FaultyDisk::Failure& c : FaultyDisk::WriteFailures) {
+    std::vector<FaultyDisk::Failure> failures(FaultyDisk::WriteFailures.begin(), FaultyDisk::WriteFailures.end());
+    failures.push_back({FaultyDisk::Kind::Read, EIO});  // the sheets' scratch data, read back into the package
+    for (const FaultyDisk::Failure& c : failures) {
         const int points = FaultyDisk::TryEveryFailurePoint(
             c, [&](FaultyDisk& disk) { FaultyDisk::ExpectFailureNaming(report, c.Error, [&] { exportTo(disk); }); },
             [&](const FaultyDisk& disk) {

@@ -1,6 +1,5 @@
 #include "platform/xlsx/write/SheetXmlWriter.h"
 
-#include "platform/Error.h"
 #include "platform/xlsx/write/ZipWriter.h"
 
 namespace Xlsx {
@@ -8,17 +7,11 @@ namespace {
 constexpr size_t DrainThreshold = 1 << 19;
 }  // namespace
 
-SheetXmlWriter::SheetXmlWriter()
-    : deflate_([this](const char* data, size_t size) {
-          if (std::fwrite(data, 1, size, temporary_) != size) writeFailed_ = true;
-      }) {
-    temporary_ = std::tmpfile();
-    if (!temporary_) throw IOException("Could not create a temporary file for worksheet data.");
+SheetXmlWriter::SheetXmlWriter(Disk& disk, const std::filesystem::path& target)
+    : disk_(disk),
+      scratch_(disk.CreateScratchBeside(target)),
+      deflate_([this](const char* data, size_t size) { disk_.Write(scratch_, std::string_view(data, size)); }) {
     buffer_.reserve(DrainThreshold * 2);
-}
-
-SheetXmlWriter::~SheetXmlWriter() {
-    if (temporary_) std::fclose(temporary_);
 }
 
 void SheetXmlWriter::EndRow() {
@@ -40,17 +33,13 @@ void SheetXmlWriter::Drain() {
 void SheetXmlWriter::Finish() {
     Drain();
     deflate_.SyncFlush();
-    if (writeFailed_ || std::fflush(temporary_) != 0) {
-        throw IOException("Could not write temporary worksheet data (is the disk full?).");
-    }
 }
 
 void SheetXmlWriter::WritePart(ZipWriter& zip, const std::string& partName, std::string_view head,
-                               std::string_view tail) const {
+                               std::string_view tail) {
     zip.BeginEntry(partName);
     zip.Write(head);
-    std::rewind(temporary_);
-    zip.WriteDeflated(temporary_, deflate_.CompressedSize(), deflate_.Crc(), deflate_.UncompressedSize());
+    zip.WriteDeflated(scratch_, deflate_.CompressedSize(), deflate_.Crc(), deflate_.UncompressedSize());
     zip.Write(tail);
     zip.EndEntry();
 }

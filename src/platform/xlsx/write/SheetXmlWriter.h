@@ -1,14 +1,14 @@
 #pragma once
-// The <sheetData> rows of one worksheet, turned into XML cell by cell and compressed into an
-// anonymous temporary file as they come, so a sheet of any size costs a few buffers of memory.
-// At save time the compressed rows are copied into the package between the sheet's head (which
-// holds the column widths, known only at the end) and its tail.
+// The <sheetData> rows of one worksheet, turned into XML cell by cell and compressed into a
+// scratch file beside the workbook's target as they come, so a sheet of any size costs a few
+// buffers of memory. At save time the compressed rows are copied into the package between the
+// sheet's head (which holds the column widths, known only at the end) and its tail.
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/Disk.h"
 #include "platform/xlsx/write/DeflateStream.h"
 #include "platform/xlsx/write/SheetRowXml.h"
 
@@ -18,9 +18,9 @@ class ZipWriter;
 
 class SheetXmlWriter {
 public:
-    // Raises IOException when no temporary file can be made.
-    SheetXmlWriter();
-    ~SheetXmlWriter();
+    // Keeps the compressed rows in a scratch file of `disk` beside `target`, the workbook's path.
+    // Raises DiskError when it cannot be made.
+    SheetXmlWriter(Disk& disk, const std::filesystem::path& target);
     SheetXmlWriter(const SheetXmlWriter&) = delete;
     SheetXmlWriter& operator=(const SheetXmlWriter&) = delete;
 
@@ -29,18 +29,19 @@ public:
     void EndRow();
     // Appends rows made elsewhere (complete <row> elements, after those written so far).
     void AppendRows(std::string_view xml);
-    // No more rows; raises IOException when the temporary file could not be written.
+    // No more rows. Like every call that adds rows, raises DiskError when the scratch file cannot
+    // be written.
     void Finish();
 
     // Writes the entry `partName`: `head`, the rows, then `tail`. Requires Finish.
-    void WritePart(ZipWriter& zip, const std::string& partName, std::string_view head, std::string_view tail) const;
+    void WritePart(ZipWriter& zip, const std::string& partName, std::string_view head, std::string_view tail);
 
 private:
     // Hands the rows made so far to the compression.
     void Drain();
-    std::FILE* temporary_ = nullptr;
-    bool writeFailed_ = false;
-    DeflateStream deflate_;
+    Disk& disk_;
+    Disk::File scratch_;
+    DeflateStream deflate_;  // after scratch_, which it writes to until it is gone
     std::string buffer_;
     SheetRowXml rows_{buffer_};
 };

@@ -24,7 +24,12 @@ void RequireValidSheetName(const std::string& name) {
 
 }  // namespace
 
-WorkbookWriter::WorkbookWriter() : styles_(std::make_unique<Styles>()) {}
+WorkbookWriter::WorkbookWriter(std::filesystem::path path, Disk& disk)
+    : path_(std::move(path)), disk_(disk), styles_(std::make_unique<Styles>()) {}
+
+WorkbookWriter::WorkbookWriter(std::filesystem::path path)
+    : path_(std::move(path)), ownDisk_(std::make_unique<RealDisk>()), disk_(*ownDisk_),
+      styles_(std::make_unique<Styles>()) {}
 
 // The sheets go first: a sheet may still be passing cells to a cache.
 WorkbookWriter::~WorkbookWriter() { sheets_.clear(); }
@@ -36,7 +41,8 @@ WorksheetWriter& WorkbookWriter::AddWorksheet(const std::string& name) {
             throw ArgumentException("The workbook already has a worksheet named '" + sheet->Name() + "'.");
         }
     }
-    sheets_.push_back(std::make_unique<WorksheetWriter>(name, *styles_));
+    if (sheets_.empty() && !path_.parent_path().empty()) disk_.CreateDirectories(path_.parent_path());
+    sheets_.push_back(std::make_unique<WorksheetWriter>(name, *styles_, disk_, path_));
     return *sheets_.back();
 }
 
@@ -50,33 +56,27 @@ PivotCache& WorkbookWriter::AddPivotCache(WorksheetWriter& source) {
     return *caches_.back();
 }
 
-void WorkbookWriter::Save(const std::filesystem::path& path) {
-    RealDisk disk;
-    Save(path, disk);
-}
-
-void WorkbookWriter::PrepareSave(const std::filesystem::path& path, Disk& disk) {
+void WorkbookWriter::PrepareSave() {
     if (sheets_.empty()) throw InvalidOperationException("A workbook needs at least one worksheet to be saved.");
     for (const auto& sheet : sheets_) sheet->Finish();
     for (const auto& sheet : sheets_) {
         for (const auto& table : sheet->PivotTables()) table->Validate();
     }
-    if (!path.parent_path().empty()) disk.CreateDirectories(path.parent_path());
 }
 
-void WorkbookWriter::WriteTo(Disk& disk, Disk::File& file) {
-    ZipWriter zip(disk, file);
+void WorkbookWriter::WriteTo(Disk::File& file) {
+    ZipWriter zip(disk_, file);
     WritePackage(zip, sheets_, *styles_, created_);
 }
 
-void WorkbookWriter::Save(const std::filesystem::path& path, Disk& disk, const std::function<void()>& beforeReplace) {
-    PrepareSave(path, disk);
-    WriteAtomically(disk, path, [&](Disk::File& file) { WriteTo(disk, file); }, beforeReplace);
+void WorkbookWriter::Save(const std::function<void()>& beforeReplace) {
+    PrepareSave();
+    WriteAtomically(disk_, path_, [&](Disk::File& file) { WriteTo(file); }, beforeReplace);
 }
 
-std::filesystem::path WorkbookWriter::SaveAsNew(const std::filesystem::path& path, Disk& disk) {
-    PrepareSave(path, disk);
-    return WriteNewFile(disk, path, [&](Disk::File& file) { WriteTo(disk, file); });
+std::filesystem::path WorkbookWriter::SaveAsNew() {
+    PrepareSave();
+    return WriteNewFile(disk_, path_, [&](Disk::File& file) { WriteTo(file); });
 }
 
 }  // namespace Xlsx

@@ -83,8 +83,8 @@ struct WorksheetWriter::PendingCell {
     double Number = 0;
 };
 
-WorksheetWriter::WorksheetWriter(std::string name, Styles& styles)
-    : name_(std::move(name)), styles_(styles), xml_(std::make_unique<SheetXmlWriter>()) {}
+WorksheetWriter::WorksheetWriter(std::string name, Styles& styles, Disk& disk, const std::filesystem::path& target)
+    : name_(std::move(name)), styles_(styles), xml_(std::make_unique<SheetXmlWriter>(disk, target)) {}
 
 WorksheetWriter::~WorksheetWriter() = default;
 

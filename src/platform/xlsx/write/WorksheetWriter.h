@@ -1,10 +1,11 @@
 #pragma once
 // One worksheet of a workbook being written. Rows are streamed: a row is completed (turned into
-// XML and compressed into a temporary file) as soon as a cell of a later row is set, so memory
+// XML and compressed into a scratch file) as soon as a cell of a later row is set, so memory
 // holds one row, whatever the sheet's size. Hence rows must be written in ascending order, and a
 // format must be given before the rows it covers are completed (usually before writing them).
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Disk.h"
 #include "platform/xlsx/SheetLimits.h"
 #include "platform/xlsx/write/BarChart.h"
 #include "platform/xlsx/write/CellFormat.h"
@@ -63,8 +65,9 @@ public:
     // The most characters (UTF-16 units) a cell's text can hold.
     static constexpr size_t MaxTextLength = 32767;
 
-    // Made by WorkbookWriter::AddWorksheet.
-    WorksheetWriter(std::string name, Styles& styles);
+    // Made by WorkbookWriter::AddWorksheet, with its rows in a scratch file of `disk` beside
+    // `target`, the workbook's path.
+    WorksheetWriter(std::string name, Styles& styles, Disk& disk, const std::filesystem::path& target);
     ~WorksheetWriter();
     WorksheetWriter(const WorksheetWriter&) = delete;
     WorksheetWriter& operator=(const WorksheetWriter&) = delete;

@@ -84,16 +84,14 @@ void ZipWriter::CloseSegment(bool final) {
     deflate_.Reset();
 }
 
-void ZipWriter::WriteDeflated(std::FILE* source, uint64_t compressedSize, uint32_t crc, uint64_t uncompressedSize) {
+void ZipWriter::WriteDeflated(Disk::File& source, uint64_t compressedSize, uint32_t crc, uint64_t uncompressedSize) {
     CloseSegment(false);
     std::string buffer(FileBufferSize, '\0');
-    for (uint64_t left = compressedSize; left > 0;) {
-        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
-        if (std::fread(buffer.data(), 1, chunk, source) != chunk) {
-            throw IOException("Could not read back temporary worksheet data.");
-        }
+    for (uint64_t done = 0; done < compressedSize;) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(compressedSize - done, buffer.size()));
+        disk_.ReadAt(source, done, std::span<char>(buffer.data(), chunk));
         Emit(buffer.data(), chunk);
-        left -= chunk;
+        done += chunk;
     }
     Entry& entry = entries_.back();
     entry.Crc = static_cast<uint32_t>(crc32_combine(entry.Crc, crc, static_cast<z_off_t>(uncompressedSize)));

@@ -3,7 +3,6 @@
 // sizes and CRC are patched into its local header when the entry ends, so entries stream. The bytes
 // go out through a Disk, in large pieces.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,9 +27,9 @@ public:
     // Appends `buffer` and empties it once it has grown large, so that long parts can be built
     // piece by piece in a buffer of bounded size.
     void WriteWhenLarge(std::string& buffer);
-    // Appends `compressedSize` bytes read from `source` (at its current position): raw deflate
+    // Appends the first `compressedSize` bytes of `source`, read through the disk: raw deflate
     // output ended by a sync flush, made from `uncompressedSize` bytes with CRC-32 `crc`.
-    void WriteDeflated(std::FILE* source, uint64_t compressedSize, uint32_t crc, uint64_t uncompressedSize);
+    void WriteDeflated(Disk::File& source, uint64_t compressedSize, uint32_t crc, uint64_t uncompressedSize);
     // Ends the current entry.
     void EndEntry();
     // A whole entry at once.

@@ -37,7 +37,7 @@ TEST(BarChart, RefusesSeriesWhoseCachedCellsDoNotMatchItsRows) {
 
 TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
     TemporaryFolder folder;
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     Xlsx::WorksheetWriter& summary = book.AddWorksheet("Summary");
     summary.SetText(1, 1, "Status");
     Xlsx::WorksheetWriter& data = book.AddWorksheet("Data");
@@ -49,7 +49,7 @@ TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
     summary.AddBarChart(BarChart("Profit by status", ProfitSeries(), Colors), {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
     EXPECT_THROW(summary.AddBarChart(BarChart("Empty", ProfitSeries(), Colors), {.FromRow = 2, .FromColumn = 2, .ToRow = 2, .ToColumn = 3}),
                  ArgumentException);
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const std::string types = package.Part("[Content_Types].xml");
@@ -97,10 +97,10 @@ TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
 // third), the gridlines, the axes and the background.
 TEST(BarChart, StatesItsColoursWithNegativeValuesApart) {
     TemporaryFolder folder;
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     book.AddWorksheet("Summary").AddBarChart(BarChart("Profit by status", ProfitSeries(), Colors),
                                              {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
-    book.Save(folder / "out.xlsx");
+    book.Save();
     const std::string chart = WrittenPackage(folder / "out.xlsx").Part("xl/charts/chart1.xml");
 
     const std::string fill = "<a:solidFill><a:srgbClr val=\"";

@@ -36,7 +36,7 @@ Xlsx::ChartSeries OneBar() {
 // theme. The package refers to the workbook and its document properties, dated when it was created.
 TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
     TemporaryFolder folder;
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     book.SetCreated(*DateTime::FromParts(2026, 5, 2, 14, 3, 9, 750));
     Xlsx::WorksheetWriter& data = book.AddWorksheet("Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(data);
@@ -47,7 +47,7 @@ TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
     Xlsx::WorksheetWriter& pivot = book.AddWorksheet("Pivot");
     pivot.AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("SKU", {});
     pivot.AddBarChart(Xlsx::BarChart("Prices", OneBar(), {}), {.FromRow = 1, .FromColumn = 5, .ToRow = 10, .ToColumn = 9});
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     EXPECT_EQ(EntryOrder(folder / "out.xlsx"),
               (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",

@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(PivotTableTest, CacheListsAxisItemsOnceCaseBlindAndDescribesTheOtherFields) {
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     Xlsx::PivotCache& cache = WriteSource(book, {{"o1", "Kurta-Red", "Delivered", 1, 10.5},
                                                  {"o2", "KURTA-RED", "delivered", 2, -3},
                                                  {"o3", "", "Return", 3, 0},
@@ -72,7 +72,7 @@ TEST_F(PivotTableTest, CacheListsAxisItemsOnceCaseBlindAndDescribesTheOtherField
     table.AddRowField("LiveOrderStatus", CollapsedCount);
     table.AddRowField("sku", ExpandedCount);  // field names match case-blind too
     table.AddDataField("Amount", PivotFunction::Sum);
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const std::string& xml = package.Part("xl/pivotCache/pivotCacheDefinition1.xml");
@@ -113,7 +113,7 @@ TEST_F(PivotTableTest, CacheListsAxisItemsOnceCaseBlindAndDescribesTheOtherField
 // Like the report's first pivot table: a report filter, nested row fields, several data fields,
 // and a second table sharing the cache.
 TEST_F(PivotTableTest, TableDefinitionHoldsFiltersRowsDataFieldsAndStyle) {
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     Xlsx::PivotCache& cache = WriteSource(book, {{"o1", "A", "Delivered", 1, 10}, {"o2", "B", "Return", 2, 20}});
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Pivot Table");
     sheet.SetText(1, 1, "title");
@@ -130,7 +130,7 @@ TEST_F(PivotTableTest, TableDefinitionHoldsFiltersRowsDataFieldsAndStyle) {
     second.SetStyle("PivotStyleMedium9");
     second.SetGrandTotals(false, true);
     second.SetAutoFormatting(false);
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const std::string& xml = package.Part("xl/pivotTables/pivotTable1.xml");
@@ -174,12 +174,12 @@ TEST_F(PivotTableTest, TableDefinitionHoldsFiltersRowsDataFieldsAndStyle) {
 }
 
 TEST_F(PivotTableTest, HeaderOnlySourceGivesFieldsWithoutItems) {
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     Xlsx::PivotCache& cache = WriteSource(book, {});
     Xlsx::PivotTable& table = book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache);
     table.AddRowField("LiveOrderStatus", CollapsedCount);
     table.AddDataField("Quantity", PivotFunction::Sum);
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const std::string& definition = package.Part("xl/pivotCache/pivotCacheDefinition1.xml");
@@ -193,7 +193,7 @@ TEST_F(PivotTableTest, HeaderOnlySourceGivesFieldsWithoutItems) {
 }
 
 TEST_F(PivotTableTest, MissingCellsAndSkippedRowsAreBlankItems) {
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "out.xlsx");
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(sheet);
     sheet.SetText(1, 1, "Status");
@@ -203,7 +203,7 @@ TEST_F(PivotTableTest, MissingCellsAndSkippedRowsAreBlankItems) {
     sheet.SetText(5, 1, "B");   // row 4 skipped
     sheet.SetNumber(5, 2, 1.5);
     book.AddWorksheet("Pivot").AddPivotTable("P", 1, 1, cache).AddRowField("Status", {});
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const std::string& definition = package.Part("xl/pivotCache/pivotCacheDefinition1.xml");
@@ -217,10 +217,10 @@ TEST_F(PivotTableTest, MissingCellsAndSkippedRowsAreBlankItems) {
 
 TEST_F(PivotTableTest, RefusesLayoutsTheFileCannotHold) {
     const auto saveWith = [&](const std::function<void(Xlsx::PivotTable&)>& configure) {
-        Xlsx::WorkbookWriter book;
+        Xlsx::WorkbookWriter book(folder / "out.xlsx");
         Xlsx::PivotCache& cache = WriteSource(book, {{"o1", "A", "Delivered", 1, 10}});
         configure(book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache));
-        book.Save(folder / "out.xlsx");
+        book.Save();
     };
     EXPECT_THROW(saveWith([](Xlsx::PivotTable& t) { t.AddRowField("Size", {}); }), ArgumentException);
     EXPECT_THROW(saveWith([](Xlsx::PivotTable& t) { t.AddReportFilter("Size"); }), ArgumentException);
@@ -233,7 +233,7 @@ TEST_F(PivotTableTest, RefusesLayoutsTheFileCannotHold) {
     EXPECT_FALSE(std::filesystem::exists(folder / "out.xlsx"));
     EXPECT_NO_THROW(saveWith([](Xlsx::PivotTable& t) { t.AddRowField("SKU", {}); }));
 
-    Xlsx::WorkbookWriter book;
+    Xlsx::WorkbookWriter book(folder / "unsaved.xlsx");
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Data");
     sheet.SetText(1, 1, "Header");
     sheet.SetText(2, 1, "row");

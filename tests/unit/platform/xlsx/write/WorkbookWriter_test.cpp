@@ -6,6 +6,7 @@
 
 #include "platform/CultureScope.h"
 #include "platform/Error.h"
+#include "platform/FaultyDisk.h"
 #include "platform/xlsx/read/WorkbookReader.h"
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/xlsx/TestWorkbook.h"
@@ -19,7 +20,7 @@ using Xlsx::WorksheetWriter;
 
 TEST(WorkbookWriter, WritesTextsAsTextCellsAndNumbersInRoundTripForm) {
     TemporaryFolder folder;
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "out.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Data");
     sheet.SetText(1, 1, "12345");
     sheet.SetText(1, 2, "=SUM(A1:A2)");
@@ -30,7 +31,7 @@ TEST(WorkbookWriter, WritesTextsAsTextCellsAndNumbersInRoundTripForm) {
     sheet.SetNumber(2, 28, 1e20);
     sheet.SetText(3, 2, "later cell first");
     sheet.SetText(3, 1, "earlier cell second");
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const auto cells = package.Cells(1);
@@ -57,7 +58,7 @@ TEST(WorkbookWriter, WritesTextsAsTextCellsAndNumbersInRoundTripForm) {
 
 TEST(WorkbookWriter, EscapesTextsThatXmlCannotHoldAsIs) {
     TemporaryFolder folder;
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "out.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Sheet & <1>");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"a&b<c>d", "a&amp;b&lt;c&gt;d"},
@@ -72,7 +73,7 @@ TEST(WorkbookWriter, EscapesTextsThatXmlCannotHoldAsIs) {
     };
     sheet.SetText(1, 2, "  padded ");
     for (uint32_t i = 0; i < cases.size(); ++i) sheet.SetText(i + 1, 1, cases[i].first);
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const auto cells = package.Cells(1);
@@ -90,11 +91,11 @@ TEST(WorkbookWriter, TextsComeBackThroughTheProjectsReader) {
     const std::vector<std::string> texts = {"plain", "12345", "=SUM(A1:A2)", "a&b<c>\"d\"", "tab\there", "line\nfeed",
                                             "carriage\r\nreturn", "bell\x07", "_x0041_ literal", "_x005F_ literal",
                                             "  both ends  ", "Crème ₹ 😀", "\x1F_x"};
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "texts.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Texts");
     sheet.SetNumber(1, 2, -0.1);
     for (uint32_t i = 0; i < texts.size(); ++i) sheet.SetText(i + 1, 1, texts[i]);
-    book.Save(folder / "texts.xlsx");
+    book.Save();
 
     const WorkbookReader reader(folder / "texts.xlsx");
     std::vector<std::string> read;
@@ -108,7 +109,8 @@ TEST(WorkbookWriter, TextsComeBackThroughTheProjectsReader) {
 }
 
 TEST(WorkbookWriter, RefusesWhatACellOrSheetCannotHold) {
-    WorkbookWriter book;
+    TemporaryFolder folder;
+    WorkbookWriter book(folder / "unsaved.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Data");
     // Excel counts UTF-16 units: 32767 fit, one more does not; a character beyond the BMP is two.
     EXPECT_NO_THROW(sheet.SetText(1, 1, std::string(WorksheetWriter::MaxTextLength, 'x')));
@@ -142,7 +144,8 @@ TEST(WorkbookWriter, RefusesWhatACellOrSheetCannotHold) {
 }
 
 TEST(WorkbookWriter, RowsAreWrittenInAscendingOrderAndFormatsBeforeTheirRows) {
-    WorkbookWriter book;
+    TemporaryFolder folder;
+    WorkbookWriter book(folder / "out.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Data");
     sheet.SetText(1, 1, "a");
     sheet.SetText(1, 3, "same row, any column");
@@ -154,15 +157,14 @@ TEST(WorkbookWriter, RowsAreWrittenInAscendingOrderAndFormatsBeforeTheirRows) {
     EXPECT_NO_THROW(sheet.FormatRow(3, CellFormat().WithBold()));
     EXPECT_EQ(sheet.LastRow(), 3u);
     EXPECT_EQ(sheet.LastColumn(), 3u);
-    TemporaryFolder folder;
-    book.Save(folder / "out.xlsx");
+    book.Save();
     EXPECT_THROW(sheet.SetText(4, 1, "after save"), InvalidOperationException);
 }
 
 // The report's summary layout: a thin grid over the table, a filled bold header, a bold total row.
 TEST(WorkbookWriter, AppliesRangeAndRowFormatsToWrittenAndEmptyCells) {
     TemporaryFolder folder;
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "out.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Summary");
     const CellFormat header = CellFormat().WithBold().WithFill(0xD3D3D3);
     sheet.FormatRange(1, 1, 3, 3, CellFormat().WithThinBorder());
@@ -177,7 +179,7 @@ TEST(WorkbookWriter, AppliesRangeAndRowFormatsToWrittenAndEmptyCells) {
     sheet.SetText(3, 1, "Grand Total");
     sheet.SetNumber(3, 2, 4);
     sheet.SetText(6, 1, "outside");
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const auto cells = package.Cells(1);
@@ -210,7 +212,7 @@ TEST(WorkbookWriter, AppliesRangeAndRowFormatsToWrittenAndEmptyCells) {
 
 TEST(WorkbookWriter, ExplicitWidthsWinOverAutoFitAndZeroHidesTheColumn) {
     TemporaryFolder folder;
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "out.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Data");
     sheet.FormatRange(1, 1, 1, 2, CellFormat().WithBold());
     sheet.SetText(1, 1, "12345678");
@@ -221,7 +223,7 @@ TEST(WorkbookWriter, ExplicitWidthsWinOverAutoFitAndZeroHidesTheColumn) {
     sheet.AutoFitColumns();
     sheet.SetColumnWidth(3, 43);
     sheet.SetColumnWidth(4, 0);
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const std::string& xml = WrittenPackage(folder / "out.xlsx").Part("xl/worksheets/sheet1.xml");
     // Eight digits at 7.4 px, bold 4 % wider, plus 5 px padding and 7 px slack, in 1/256 steps.
@@ -236,9 +238,9 @@ TEST(WorkbookWriter, ExplicitWidthsWinOverAutoFitAndZeroHidesTheColumn) {
 
 TEST(WorkbookWriter, WithoutAutoFitOrWidthsTheSheetHasNoColumnSettings) {
     TemporaryFolder folder;
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "out.xlsx");
     book.AddWorksheet("Data").SetText(1, 1, "x");
-    book.Save(folder / "out.xlsx");
+    book.Save();
     EXPECT_EQ(WrittenPackage(folder / "out.xlsx").Part("xl/worksheets/sheet1.xml").find("<cols>"), std::string::npos);
 }
 
@@ -247,7 +249,7 @@ TEST(WorkbookWriter, WithoutAutoFitOrWidthsTheSheetHasNoColumnSettings) {
 TEST(WorkbookWriter, LargeSheetsAndPivotPartsStreamIntoAValidPackage) {
     TemporaryFolder folder;
     constexpr uint32_t Rows = 30000;
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "big.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(sheet);
     sheet.SetText(1, 1, "Order");
@@ -259,7 +261,7 @@ TEST(WorkbookWriter, LargeSheetsAndPivotPartsStreamIntoAValidPackage) {
     Xlsx::PivotTable& table = book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache);
     table.AddRowField("Order", {Xlsx::PivotSubtotal::Count, true, true});
     table.AddDataField("Amount", Xlsx::PivotFunction::Sum);
-    book.Save(folder / "big.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "big.xlsx");
     const auto cells = package.Cells(1);
@@ -279,14 +281,14 @@ TEST(WorkbookWriter, SaveCreatesTheFolderAndReplacesAFileAtomically) {
     TemporaryFolder folder;
     const auto target = folder / "Output/nested/report.xlsx";
     {
-        WorkbookWriter book;
+        WorkbookWriter book(target);
         book.AddWorksheet("First").SetText(1, 1, "first");
-        book.Save(target);
+        book.Save();
     }
     {
-        WorkbookWriter book;
+        WorkbookWriter book(target);
         book.AddWorksheet("Second").SetText(1, 1, "second");
-        book.Save(target);
+        book.Save();
     }
     const WrittenPackage package(target);
     EXPECT_EQ(package.Cells(1).at("A1").Value, "second");
@@ -298,35 +300,67 @@ TEST(WorkbookWriter, AFailedSaveLeavesNoFileAndKeepsTheOldOne) {
     const auto target = folder / "report.xlsx";
     std::ofstream(target) << "previous content";
 
-    WorkbookWriter book;
-    WorksheetWriter& data = book.AddWorksheet("Data");
-    Xlsx::PivotCache& cache = book.AddPivotCache(data);
-    data.SetText(1, 1, "SKU");
-    data.SetText(2, 1, "A");
-    book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("NoSuchField", {});
-    EXPECT_THROW(book.Save(target), ArgumentException);
-    EXPECT_EQ(ReadFileBytes(target), "previous content");
+    // The workbooks' scratch files go with them (on Windows they have names until then).
+    {
+        WorkbookWriter book(target);
+        WorksheetWriter& data = book.AddWorksheet("Data");
+        Xlsx::PivotCache& cache = book.AddPivotCache(data);
+        data.SetText(1, 1, "SKU");
+        data.SetText(2, 1, "A");
+        book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("NoSuchField", {});
+        EXPECT_THROW(book.Save(), ArgumentException);
+        EXPECT_EQ(ReadFileBytes(target), "previous content");
+    }
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"report.xlsx"});
 
     // A target that cannot be replaced (a folder stands there): the temporary file goes too.
     std::filesystem::create_directories(folder / "taken.xlsx/inside");
-    WorkbookWriter plain;
-    plain.AddWorksheet("Data").SetText(1, 1, "x");
-    EXPECT_THROW(plain.Save(folder / "taken.xlsx"), IOException);
+    {
+        WorkbookWriter plain(folder / "taken.xlsx");
+        plain.AddWorksheet("Data").SetText(1, 1, "x");
+        EXPECT_THROW(plain.Save(), IOException);
+    }
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"report.xlsx", "taken.xlsx"}));
 
     // A folder that cannot be created because a file holds its name.
-    EXPECT_THROW(plain.Save(folder / "report.xlsx/inner.xlsx"), IOException);
+    WorkbookWriter inner(folder / "report.xlsx/inner.xlsx");
+    EXPECT_THROW(inner.AddWorksheet("Data"), IOException);
     EXPECT_EQ(ReadFileBytes(target), "previous content");
 
-    WorkbookWriter empty;
-    EXPECT_THROW(empty.Save(folder / "empty.xlsx"), InvalidOperationException);
+    WorkbookWriter empty(folder / "empty.xlsx");
+    EXPECT_THROW(empty.Save(), InvalidOperationException);
     EXPECT_FALSE(std::filesystem::exists(folder / "empty.xlsx"));
+}
+
+// The sheets' data waits in scratch files made through the workbook's disk beside the target (on
+// the file system that will hold it): one per sheet, read back through the disk at save, gone
+// after it; one that cannot be made fails naming the target.
+TEST(WorkbookWriter, ScratchFilesOfASaveAreMadeThroughTheDiskBesideTheTarget) {
+    TemporaryFolder folder;
+    const auto target = folder / "Output" / "report.xlsx";
+    FaultyDisk disk;
+    {
+        WorkbookWriter book(target, disk);
+        book.AddWorksheet("One").SetText(1, 1, "x");
+        book.AddWorksheet("Two").SetText(1, 1, "y");
+        EXPECT_EQ(disk.Count(FaultyDisk::Kind::Create), 2);
+        book.Save();
+    }
+    EXPECT_EQ(disk.Count(FaultyDisk::Kind::Create), 3);
+    EXPECT_EQ(disk.Count(FaultyDisk::Kind::Read), 2);
+    EXPECT_EQ(TemporaryFolder::EntriesOf(target.parent_path()), std::vector<std::string>{"report.xlsx"});
+    EXPECT_EQ(WrittenPackage(target).Cells(2).at("A1").Value, "y");
+
+    disk.FailAt(FaultyDisk::Kind::Create, 2, EACCES);
+    WorkbookWriter book(target, disk);
+    book.AddWorksheet("One");
+    FaultyDisk::ExpectFailureNaming(target, EACCES, [&] { book.AddWorksheet("Two"); });
+    EXPECT_TRUE(disk.Failed());
 }
 
 TEST(WorkbookWriter, FrozenHeaderAndAutoFilterAreViewSettingsBesideTheCells) {
     TemporaryFolder folder;
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "out.xlsx");
     book.AddWorksheet("Plain").SetText(1, 1, "x");
     WorksheetWriter& table = book.AddWorksheet("Order's Lines");
     table.FreezeRows(1);
@@ -335,7 +369,7 @@ TEST(WorkbookWriter, FrozenHeaderAndAutoFilterAreViewSettingsBesideTheCells) {
     table.SetText(1, 3, "Profit");
     table.SetNumber(3, 3, 12.5);
     EXPECT_THROW(table.FreezeRows(0), ArgumentException);
-    book.Save(folder / "out.xlsx");
+    book.Save();
 
     const WrittenPackage package(folder / "out.xlsx");
     const std::string xml = package.Part("xl/worksheets/sheet2.xml");

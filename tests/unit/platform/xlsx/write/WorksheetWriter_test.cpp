@@ -45,7 +45,7 @@ std::vector<Cell> RowCells(size_t index) {
 std::map<std::string, std::string> WriteSheet(size_t rows, const WorksheetWriter::RowChunking* chunking,
                                               std::vector<PivotCache::Field>& fields) {
     TemporaryFolder folder;
-    WorkbookWriter book;
+    WorkbookWriter book(folder / "out.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Data");
     PivotCache& cache = book.AddPivotCache(sheet);
     sheet.AutoFitColumns();
@@ -71,7 +71,7 @@ std::map<std::string, std::string> WriteSheet(size_t rows, const WorksheetWriter
     Xlsx::PivotTable& pivot = book.AddWorksheet("Pivot").AddPivotTable("PivotTable1", 3, 1, cache);
     pivot.AddRowField("Field2", {Xlsx::PivotSubtotal::Count, true, true});
     pivot.AddDataField("Field4", Xlsx::PivotFunction::Sum);
-    book.Save(folder / "out.xlsx");
+    book.Save();
     fields.assign(cache.Fields().begin(), cache.Fields().end());
     return WrittenPackage(folder / "out.xlsx").Parts();
 }
@@ -130,7 +130,8 @@ TEST(WorksheetWriteRows, RaisesAFailingCellOnTheCallingThread) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        WorkbookWriter book;
+        TemporaryFolder folder;
+        WorkbookWriter book(folder / "unsaved.xlsx");
         WorksheetWriter& sheet = book.AddWorksheet("Data");
         try {
             sheet.WriteRows(2, 5000, c.Fill, {16, &pool});
@@ -142,7 +143,8 @@ TEST(WorksheetWriteRows, RaisesAFailingCellOnTheCallingThread) {
 }
 
 TEST(WorksheetWriteRows, RefusesFormattedRowsAndRowsAlreadyWritten) {
-    WorkbookWriter book;
+    TemporaryFolder folder;
+    WorkbookWriter book(folder / "unsaved.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Data");
     const WorksheetWriter::RowSource fill = [](size_t, WorksheetWriter::RowCells& cells) { cells.Number(1, 1); };
     sheet.FormatRange(10, 1, 12, 3, Xlsx::CellFormat().WithBold());
