@@ -23,58 +23,38 @@ std::string_view SubOrderKeys::Normalised(TextRef text, std::string& scratch) {
     return scratch;
 }
 
-uint64_t SubOrderKeys::TagOf(std::string_view key) { return std::hash<std::string_view>()(key) >> 32 << 32; }
-
-void SubOrderKeys::Grow(std::size_t ids) {
-    std::size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
-    while (size < 2 * ids) size *= 2;
-    std::vector<uint64_t> old;
-    MakeFreshList(old, size, size, TaskPool::Shared(), EmptySlot);
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (uint64_t entry : old) {
-        if (entry == EmptySlot) continue;
-        std::size_t slot = (entry >> 32) & mask;
-        while (slots_[slot] != EmptySlot) slot = (slot + 1) & mask;
-        slots_[slot] = entry;
-    }
+// The high half of the standard hash.
+uint32_t SubOrderKeys::HashOf(std::string_view key) {
+    return static_cast<uint32_t>(std::hash<std::string_view>()(key) >> 32);
 }
 
-uint32_t SubOrderKeys::IdOf(std::string_view key) { return IdOfKey(key, TagOf(key)); }
+uint32_t SubOrderKeys::IdOf(std::string_view key) { return IdOfKey(key, HashOf(key)); }
 
 std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf) {
     TaskPool& pool = TaskPool::Shared();
-    std::vector<uint64_t> tags;
-    MakeFreshList(tags, count, count, pool);
+    std::vector<uint32_t> hashes;
+    MakeFreshList(hashes, count, count, pool);
     const std::vector<size_t> bounds = pool.Slices(count);
     pool.ForEach(bounds.size() - 1, [&](size_t slice) {
-        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) tags[i] = TagOf(keyOf(i));
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) hashes[i] = HashOf(keyOf(i));
     });
-    // At most one new id per row: the table is grown once, to its final size.
-    if (2 * (size_t{Count()} + count + 1) > slots_.size()) Grow(size_t{Count()} + count + 1);
-    const std::size_t mask = slots_.size() - 1;
+    // At most one new id per row: the index is grown once, to its final size.
+    index_.Reserve(size_t{Count()} + count);
     // Far enough ahead that the slot has arrived when its row's turn comes.
     constexpr size_t Ahead = 16;
     std::vector<uint32_t> ids;
     MakeFreshList(ids, count, count, pool);
     for (size_t i = 0; i < count; ++i) {
-        if (i + Ahead < count) __builtin_prefetch(&slots_[(tags[i + Ahead] >> 32) & mask]);
-        ids[i] = IdOfKey(keyOf(i), tags[i]);
+        if (i + Ahead < count) index_.Prefetch(hashes[i + Ahead]);
+        ids[i] = IdOfKey(keyOf(i), hashes[i]);
     }
     return ids;
 }
 
-uint32_t SubOrderKeys::IdOfKey(std::string_view key, uint64_t tag) {
-    if (2 * (size_t{Count()} + 1) > slots_.size()) Grow(size_t{Count()} + 1);
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = (tag >> 32) & mask;
-    for (; slots_[slot] != EmptySlot; slot = (slot + 1) & mask) {
-        const uint64_t entry = slots_[slot];
-        const uint32_t id = static_cast<uint32_t>(entry);
-        if ((entry & ~uint64_t{UINT32_MAX}) == tag && texts_[id] == key) return id;
-    }
+uint32_t SubOrderKeys::IdOfKey(std::string_view key, uint32_t hash) {
     const uint32_t id = Count();
-    slots_[slot] = tag | id;
+    const uint32_t found = index_.FindOrAdd(hash, id, [&](uint32_t other) { return texts_[other] == key; });
+    if (found != HashIndex::None) return found;
     texts_.push_back(key);
     return id;
 }

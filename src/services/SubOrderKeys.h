@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "models/TextRef.h"
+#include "platform/HashIndex.h"
 
 class SubOrderKeys {
 public:
@@ -35,7 +35,7 @@ public:
     }
     // The id of `keyOf(i)` for each i below `count`, in order: the same ids as IdOf one after
     // another. The keys are hashed in slices side by side; the ids are then handed out in order,
-    // the table made large enough beforehand and its slots fetched ahead.
+    // the index made large enough beforehand and its slots fetched ahead.
     std::vector<uint32_t> IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf);
     // The normalised text of an id.
     std::string_view Text(uint32_t id) const { return texts_[id]; }
@@ -43,18 +43,13 @@ public:
     uint32_t Count() const { return static_cast<uint32_t>(texts_.size()); }
 
 private:
-    static constexpr uint64_t EmptySlot = UINT64_MAX;
     // The text itself when it is already normalised (the usual case), else its normalised form in `scratch`.
     static std::string_view Normalised(TextRef text, std::string& scratch);
-    // The high half of a normalised text's hash, as the slots hold it.
-    static uint64_t TagOf(std::string_view key);
-    // IdOf of a normalised text whose tag is given.
-    uint32_t IdOfKey(std::string_view key, uint64_t tag);
-    // Doubles the table (or makes its first one), and more until it holds `ids` ids at most half full.
-    void Grow(std::size_t ids);
+    // The hash under which the index finds a normalised text.
+    static uint32_t HashOf(std::string_view key);
+    // IdOf of a normalised text whose hash is given.
+    uint32_t IdOfKey(std::string_view key, uint32_t hash);
 
-    // Open addressing with linear probing, at most half full. A used slot holds the id in its low
-    // half and the text's hash in its high half, so that most mismatches need no look at the text.
-    std::vector<uint64_t> slots_;
+    HashIndex index_;                      // the ids, found by their texts
     std::vector<std::string_view> texts_;  // by id
 };

@@ -26,7 +26,7 @@ TEST(PaymentRowKey, HasNinePartsInOrderWithCultureAmountText) {
     EXPECT_EQ(service.GeneratePaymentRowKey(PaymentRow{}), "||||||||");
 }
 
-TEST(RemoveDuplicatePaymentRows, KeepsFirstOfEachKey) {
+TEST(RemoveDuplicatePaymentRows, KeepsFirstOfEachKeyAndAgreesWithTheKeyText) {
     Culture::SetCurrent("en_US");
     RealDisk disk;
     ProfitCalculationService service(disk);
@@ -47,11 +47,17 @@ TEST(RemoveDuplicatePaymentRows, KeepsFirstOfEachKey) {
         {"claims absent against zero", [](PaymentRow& r) { r.Claims.reset(); }, false},
         {"quantity absent", [](PaymentRow& r) { r.Quantity.reset(); }, false},
         {"order date absent", [](PaymentRow& r) { r.OrderDate.reset(); }, false},
+        {"payment date absent", [](PaymentRow& r) { r.PaymentDate.reset(); }, false},
+        {"recovery reason differs", [](PaymentRow& r) { r.RecoveryReason = "Other"; }, false},
+        {"quantity sign", [](PaymentRow& r) { r.Quantity = 2; }, false},
+        {"settlement absent", [](PaymentRow& r) { r.FinalSettlementAmount.reset(); }, false},
     };
     for (const Case& c : cases) {
         PaymentRow first = FullRow();
         PaymentRow second = FullRow();
         c.Change(second);
+        // The fast field-by-field comparison must agree with the key text, the identity's own form.
+        EXPECT_EQ(service.GeneratePaymentRowKey(first) == service.GeneratePaymentRowKey(second), c.Duplicate) << c.Name;
         const auto unique = service.RemoveDuplicatePaymentRows({first, second, first});
         ASSERT_EQ(unique.size(), c.Duplicate ? 1u : 2u) << c.Name;
         EXPECT_EQ(unique[0].Recovery, first.Recovery) << c.Name << ": the first occurrence wins";

@@ -31,7 +31,7 @@ void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view tex
     if (row == 1) {
         while (fields_.size() < column) {
             fields_.emplace_back();
-            itemSets_.emplace_back();
+            itemIndexes_.emplace_back();
             lastRowSeen_.push_back(0);
         }
         fields_[column - 1].Name.assign(text);
@@ -71,28 +71,10 @@ void PivotCache::ObserveRowEnd(uint32_t row) {
 }
 
 void PivotCache::AddItem(uint32_t index, std::string_view text, uint32_t hash) {
-    Field& field = fields_[index];
-    ItemSet& set = itemSets_[index];
-    if (2 * (set.Count + 1) > set.Slots.size()) {
-        std::vector<ItemSet::Slot> slots(std::max<size_t>(16, set.Slots.size() * 2));
-        const size_t mask = slots.size() - 1;
-        for (const ItemSet::Slot& slot : set.Slots) {
-            if (slot.Item == NoItem) continue;
-            size_t at = slot.Hash & mask;
-            while (slots[at].Item != NoItem) at = (at + 1) & mask;
-            slots[at] = slot;
-        }
-        set.Slots.swap(slots);
-    }
-    const size_t mask = set.Slots.size() - 1;
-    size_t at = hash & mask;
-    for (; set.Slots[at].Item != NoItem; at = (at + 1) & mask) {
-        const ItemSet::Slot& slot = set.Slots[at];
-        if (slot.Hash == hash && CaseBlindText::Equal(field.Items[slot.Item], text)) return;
-    }
-    field.Items.emplace_back(text);
-    set.Slots[at] = {static_cast<uint32_t>(field.Items.size() - 1), hash};
-    ++set.Count;
+    std::vector<std::string>& items = fields_[index].Items;
+    const uint32_t item = static_cast<uint32_t>(items.size());
+    const auto sameText = [&](uint32_t other) { return CaseBlindText::Equal(items[other], text); };
+    if (itemIndexes_[index].FindOrAdd(hash, item, sameText) == HashIndex::None) items.emplace_back(text);
 }
 
 void PivotCache::AddBlank(uint32_t index) {

@@ -14,6 +14,8 @@
 #include <deque>
 #include <vector>
 
+#include "platform/HashIndex.h"
+
 namespace Xlsx {
 
 class ZipWriter;
@@ -66,17 +68,6 @@ public:
     void WritePart(ZipWriter& zip, const std::string& partName, const std::vector<bool>& listItems) const;
 
 private:
-    // The distinct texts of one field, found by their case-blind hash: an open-addressing table
-    // of item indexes with their hashes (a node per item would cost an allocation each, and a
-    // million sub-order numbers are a million items).
-    struct ItemSet {
-        struct Slot {
-            uint32_t Item = NoItem;
-            uint32_t Hash = 0;
-        };
-        std::vector<Slot> Slots;  // a power of two in size, at most half full
-        size_t Count = 0;
-    };
     void AddItem(uint32_t field, std::string_view text, uint32_t hash);
     void AddBlank(uint32_t field);
 
@@ -84,8 +75,9 @@ private:
     std::string sourceSheet_;
     uint32_t lastRow_ = 0;
     std::deque<Field> fields_;
-    // Per field: the indexes into its Items, hashed and compared case-blind.
-    std::vector<ItemSet> itemSets_;
+    // Per field: the indexes into its Items, found by their case-blind hash (a million sub-order
+    // numbers are a million items).
+    std::vector<HashIndex> itemIndexes_;
     // Per field: the last row that gave it a cell.
     std::vector<uint32_t> lastRowSeen_;
     mutable std::vector<std::vector<uint32_t>> sortedItems_;
