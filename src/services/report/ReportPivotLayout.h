@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/xlsx/write/WorksheetWriter.h"
-#include "services/domain/DetailColumns.h"
+#include "services/report/DetailColumns.h"
 
 class ReportPivotLayout {
 public:

@@ -1,6 +1,6 @@
 #include "services/report/SkuPivotSummarySheet.h"
 
-#include "services/domain/DetailColumns.h"
+#include "services/report/DetailColumns.h"
 #include "services/report/ReportPivotLayout.h"
 
 void SkuPivotSummarySheet::Add(Xlsx::WorkbookWriter& book, Xlsx::PivotCache& detailCache) {
