@@ -1,6 +1,6 @@
-# Test: each layer's include roots show the headers it may use and hide the rest, and the check of
+# Test: each room's include roots show the headers it may use and hide the rest, and the check of
 # include paths rejects the ones that would go round the roots. Run by ctest with CXX (the compiler)
-# and, per layer, <LAYER>_ROOTS (the include directories its users compile with). Each root case
+# and, per room, <room>_ROOTS (the include directories its users compile with). Each root case
 # preprocesses a one-line file; a hidden header must be reported missing, and a visible one must
 # preprocess cleanly, so the test cannot pass on a broken compiler call.
 cmake_minimum_required(VERSION 3.25)
@@ -10,7 +10,7 @@ file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
 
 set(failures)
-# Preprocesses '#include "<header>"' against <layer>'s roots; <expected> is SEES or HIDES.
+# Preprocesses '#include "<header>"' against <room>'s roots; <expected> is SEES or HIDES.
 function(probe layer expected header)
   string(MAKE_C_IDENTIFIER "${layer}_${header}" name)
   file(WRITE ${work}/${name}.cpp "#include \"${header}\"\n")
@@ -32,22 +32,36 @@ function(probe layer expected header)
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
-# One header of each layer, and the layers whose headers each layer may include.
+# One header of each room, and the rooms whose headers each room may include (itself and below).
 set(header_platform platform/Error.h)
 set(header_xlsx platform/xlsx/Utf8.h)
+set(header_xlsx_read platform/xlsx/read/XmlScanner.h)
+set(header_xlsx_write platform/xlsx/write/XmlWriter.h)
 set(header_models models/TextRef.h)
-set(header_services services/TextStore.h)
+set(header_services_domain services/domain/TextStore.h)
+set(header_services_readers services/readers/HeaderMap.h)
+set(header_services_report services/report/ReportHeader.h)
+set(header_services_operations services/operations/ProfitCalculationService.h)
 set(header_program Program.h)
-set(uses_PLATFORM platform)
-set(uses_XLSX platform xlsx)
-set(uses_MODELS platform models)
-set(uses_SERVICES platform xlsx models services)
-foreach(layer PLATFORM XLSX MODELS SERVICES)
-  foreach(other platform xlsx models services program)
-    if(other IN_LIST uses_${layer})
-      probe(${layer} SEES ${header_${other}})
+set(uses_platform platform)
+set(uses_xlsx platform xlsx)
+set(uses_xlsx_read platform xlsx xlsx_read)
+set(uses_xlsx_write platform xlsx xlsx_write)
+set(uses_models platform models)
+set(uses_services_domain platform models services_domain)
+set(uses_services_readers ${uses_services_domain} xlsx xlsx_read services_readers)
+set(uses_services_report ${uses_services_domain} xlsx xlsx_write services_report)
+set(uses_services_operations ${uses_services_readers} ${uses_services_report} services_operations)
+set(rooms platform xlsx xlsx_read xlsx_write models services_domain services_readers services_report services_operations)
+foreach(room ${rooms})
+  if(NOT DEFINED ${room}_ROOTS)
+    list(APPEND failures "no roots given for ${room}")
+  endif()
+  foreach(other ${rooms} program)
+    if(other IN_LIST uses_${room})
+      probe(${room} SEES ${header_${other}})
     else()
-      probe(${layer} HIDES ${header_${other}})
+      probe(${room} HIDES ${header_${other}})
     endif()
   endforeach()
 endforeach()

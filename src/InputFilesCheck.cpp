@@ -15,6 +15,7 @@
 #include "platform/Regex.h"
 #include "platform/Text.h"
 #include "platform/ZipArchive.h"
+#include "services/domain/WorkspaceFolders.h"
 
 namespace {
 
@@ -126,9 +127,9 @@ std::string Program::ExtractInputFiles(Disk& disk, bool extractZips) {
     std::vector<FileSystem::FileEntry> paymentFiles;
     std::filesystem::path paymentsFolder;
     try {
-        std::filesystem::path base = FileSystem::BaseDirectory();
-        std::filesystem::path ordersFolder = base / "Input" / "Order Files";
-        paymentsFolder = base / "Input" / "Payment Files";
+        const WorkspaceFolders folders = WorkspaceFolders::OfProgram();
+        const std::filesystem::path& ordersFolder = folders.OrderFiles;
+        paymentsFolder = folders.PaymentFiles;
         for (const std::filesystem::path& folder : {ordersFolder, paymentsFolder}) {
             if (disk.CreateDirectories(folder)) console.WriteLine("Created directory: " + folder.string());
         }

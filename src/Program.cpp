@@ -14,7 +14,8 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/TemporaryFiles.h"
-#include "services/ProfitCalculationService.h"
+#include "services/domain/WorkspaceFolders.h"
+#include "services/operations/ProfitCalculationService.h"
 
 namespace {
 
@@ -86,9 +87,8 @@ void Program::RemoveStaleTemporaryFiles() {
     // Another instance may be writing a file right now; its temporary file is younger than this.
     constexpr std::chrono::seconds MinimumAge(60);
     try {
-        const std::filesystem::path base = FileSystem::BaseDirectory();
-        for (const char* folder : {"Output", "Data", "Data/Backup", "Input/Payment Files"}) {
-            for (const std::string& failure : TemporaryFiles::RemoveStale(base / folder, MinimumAge)) {
+        for (const std::filesystem::path& folder : WorkspaceFolders::OfProgram().WrittenWorkbookFolders()) {
+            for (const std::string& failure : TemporaryFiles::RemoveStale(folder, MinimumAge)) {
                 LogException(IOException(failure), "RemoveStaleTemporaryFiles");
             }
         }
@@ -101,7 +101,7 @@ void Program::RemoveStaleTemporaryFiles() {
 void Program::LogException(const std::exception& error, const std::string& context) {
     std::string description = TypeNameOf(error) + ": " + error.what();
     try {
-        std::filesystem::path folder = FileSystem::BaseDirectory() / "Auth";
+        const std::filesystem::path folder = WorkspaceFolders::OfProgram().Auth;
         FileSystem::CreateDirectories(folder);
         // No stack trace is available: its part of the entry stays empty.
         std::string entry = "[" + DateTime::Now().ToIsoDateTime() + "] [" + context + "] " + description + "\n\n\n";

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PeakMemory.h"
-#include "services/TextStore.h"
+#include "services/domain/TextStore.h"
 
 // The bytes a reader's rows hold: the row structs and the store that keeps their texts.
 template <typename Row>

@@ -17,7 +17,7 @@
 #include "QuietConsole.h"
 #include "RowMemory.h"
 #include "platform/Culture.h"
-#include "services/FileReaderService.h"
+#include "services/readers/FileReaderService.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "RowMemory.h"
 #include "platform/Culture.h"
 #include "platform/xlsx/read/WorkbookReader.h"
-#include "services/FileReaderService.h"
+#include "services/readers/FileReaderService.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "models/ProductPriceRow.h"
 #include "platform/xlsx/write/WorkbookWriter.h"
-#include "services/ProfitCalculationService.h"
+#include "services/operations/ProfitCalculationService.h"
 #include "platform/Disk.h"
 
 namespace {

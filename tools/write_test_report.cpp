@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/Error.h"
-#include "services/OutputService.h"
-#include "services/TextStore.h"
+#include "services/report/OutputService.h"
+#include "services/domain/TextStore.h"
 #include "platform/Disk.h"
 
 namespace {

@@ -127,17 +127,30 @@ int DateTime::DayOfWeekIso() const { return static_cast<int>(ms_ / MillisecondsP
 
 DateTime DateTime::Date() const { return FromTotalMilliseconds(ms_ - ms_ % MillisecondsPerDay); }
 
-std::optional<DateTime> DateTime::FromIsoDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    int parts[3] = {0, 0, 0};
-    const size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-    for (int i = 0; i < 3; ++i)
-        for (size_t j = starts[i]; j < starts[i] + lengths[i]; ++j) {
-            if (text[j] < '0' || text[j] > '9') return std::nullopt;
-            parts[i] = parts[i] * 10 + (text[j] - '0');
+std::optional<DateTime> DateTime::FromExactPattern(std::string_view text, std::string_view pattern) {
+    int day = 0, month = 0, year = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < pattern.size();) {
+        const char field = pattern[i];
+        size_t width = 1;
+        if (field == 'd' || field == 'M' || field == 'y') {
+            while (i + width < pattern.size() && pattern[i + width] == field) ++width;
+            int value = 0;
+            for (size_t k = 0; k < width; ++k, ++at) {
+                if (at >= text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+                value = value * 10 + (text[at] - '0');
+            }
+            (field == 'd' ? day : field == 'M' ? month : year) = value;
+        } else if (at >= text.size() || text[at++] != field) {
+            return std::nullopt;
         }
-    return FromParts(parts[0], parts[1], parts[2]);
+        i += width;
+    }
+    if (at != text.size()) return std::nullopt;
+    return FromParts(year, month, day);
 }
+
+std::optional<DateTime> DateTime::FromIsoDate(std::string_view text) { return FromExactPattern(text, "yyyy-MM-dd"); }
 
 std::string DateTime::ToIsoDate() const {
     const CivilDate date = CivilFromDays(ms_ / MillisecondsPerDay);

@@ -45,8 +45,10 @@ public:
     int64_t TotalMilliseconds() const { return ms_; }
     static DateTime FromTotalMilliseconds(int64_t ms);
 
-    // "yyyy-MM-dd": exactly four, two and two ASCII digits, nothing around them; no value for any
-    // other text or for a date that does not exist. The inverse of ToIsoDate.
+    // `text` read by an exact pattern of "dd", "MM", "yyyy" (ASCII digits, exactly that many) and
+    // literal characters, nothing around it; no value when it does not fit or is no calendar date.
+    static std::optional<DateTime> FromExactPattern(std::string_view text, std::string_view pattern);
+    // FromExactPattern with "yyyy-MM-dd". The inverse of ToIsoDate.
     static std::optional<DateTime> FromIsoDate(std::string_view text);
     // "yyyy-MM-dd".
     std::string ToIsoDate() const;

@@ -14,8 +14,8 @@
 #include "ScratchFolder.h"
 #include "platform/CsvReader.h"
 #include "platform/Error.h"
-#include "platform/ScriptedConsole.h"
-#include "services/FileReaderService.h"
+#include "platform/BufferedConsole.h"
+#include "services/readers/FileReaderService.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The orders reader's warnings and progress line are collected and dropped.
-    ScriptedConsole console("");
+    BufferedConsole console("");
     Console::SetCurrent(&console);
     try {
         TextStore texts;

@@ -10,7 +10,7 @@
 
 #include "platform/Culture.h"
 #include "platform/Error.h"
-#include "services/DataParsingService.h"
+#include "services/domain/DataParsingService.h"
 
 namespace {
 

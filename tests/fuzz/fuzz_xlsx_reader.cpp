@@ -18,10 +18,10 @@
 #include "platform/Culture.h"
 #include "platform/Disk.h"
 #include "platform/Error.h"
-#include "platform/ScriptedConsole.h"
+#include "platform/BufferedConsole.h"
 #include "platform/xlsx/read/WorkbookReader.h"
 #include "platform/xlsx/write/ZipWriter.h"
-#include "services/FileReaderService.h"
+#include "services/readers/FileReaderService.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ void ReadEverySheet(const std::filesystem::path& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     // The readers' warnings are collected and dropped; they never ask anything.
-    ScriptedConsole console("");
+    BufferedConsole console("");
     Console::SetCurrent(&console);
     Culture::SetCurrent(Cultures[data[0] % (sizeof Cultures / sizeof Cultures[0])]);
     const auto path = WritePackage(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));

@@ -12,7 +12,7 @@
 
 #include "Program.h"
 #include "platform/Disk.h"
-#include "platform/ScriptedConsole.h"
+#include "platform/BufferedConsole.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(folder);
     std::ofstream(folder / "statements.zip", std::ios::binary).write(reinterpret_cast<const char*>(data), size);
 
-    ScriptedConsole console("");
+    BufferedConsole console("");
     Console::SetCurrent(&console);
     RealDisk disk;
     Program::ExtractZipFiles(disk, folder.string());

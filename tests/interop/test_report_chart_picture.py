@@ -18,8 +18,8 @@ from test_report_interop import ENV, GROUPS, MISSING, ROWS, TOTALS, description,
 
 
 def report_colour(name):
-    """A colour of the profit chart as its one home, src/services/ReportColors.h, gives it: (r, g, b)."""
-    header = (Path(__file__).resolve().parents[2] / "src" / "services" / "ReportColors.h").read_text()
+    """A colour of the profit chart as its one home, src/services/report/ReportColors.h, gives it: (r, g, b)."""
+    header = (Path(__file__).resolve().parents[2] / "src" / "services" / "report" / "ReportColors.h").read_text()
     rgb = int(re.search(r"\." + name + r" = 0x([0-9A-Fa-f]{6})", header).group(1), 16)
     return rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF
 

@@ -9,7 +9,7 @@
 #include "platform/Disk.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/ScriptedConsole.h"
+#include "platform/BufferedConsole.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ protected:
     }
 
     TemporaryFolder base_;
-    ScriptedConsole console_;
+    BufferedConsole console_;
     RealDisk disk_;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/ScriptedConsole.h"
+#include "platform/BufferedConsole.h"
 
 namespace fs = std::filesystem;
 
@@ -49,9 +49,9 @@ TEST_F(ProgramLogTest, UnwritableLogIsReportedOnStandardErrorOnly) {
 namespace {
 
 // A console whose line reads fail, standing in for any error that escapes the menu.
-class FailingConsole : public ScriptedConsole {
+class FailingConsole : public BufferedConsole {
 public:
-    using ScriptedConsole::ScriptedConsole;
+    using BufferedConsole::BufferedConsole;
     std::optional<std::string> ReadLine() override { throw IOException("The console is gone."); }
 };
 
@@ -81,10 +81,10 @@ TEST_F(ProgramLogTest, ErrorEscapingTheMenuIsLoggedShownAndEndsAfterOneKey) {
 TEST_F(ProgramLogTest, ScreenIsClearedOnlyAfterTheContinueKey) {
     TestFiles::Write(base_ / "Input/Order Files/Orders_5.csv", "");
     TestFiles::Write(base_ / "Input/Payment Files/5_pay.xlsx", "");
-    ScriptedConsole console("x\nab", "<clear>");
+    BufferedConsole console("x\nab", "<clear>");
     ConsoleScope scope(console);
     // End of input at the menu is an invalid option; end of input at its key wait ends the program.
-    EXPECT_THROW(Program::Main(), ScriptedConsole::ProgramEnded);
+    EXPECT_THROW(Program::Main(), BufferedConsole::ProgramEnded);
     const std::string pause = "\n\nPress any key to continue...\n";
     const std::string invalid = "Invalid option. Press any key to try again.\n";
     EXPECT_EQ(console.Output(), "Input files validated successfully.\n<clear>" + Menu + invalid + "a" + pause + "b" +

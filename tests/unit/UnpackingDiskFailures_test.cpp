@@ -14,7 +14,7 @@
 #include "Program.h"
 #include "TestFiles.h"
 #include "platform/FaultyDisk.h"
-#include "platform/ScriptedConsole.h"
+#include "platform/BufferedConsole.h"
 #include "platform/xlsx/TemporaryFolder.h"
 #include "platform/xlsx/TestWorkbook.h"
 
@@ -47,7 +47,7 @@ TEST(UnpackingDiskFailures, EveryFailureKeepsTheArchiveAndLeavesOldOrNewWorkbook
         const int points = FaultyDisk::ForEachFailurePoint(failure, [&](FaultyDisk& disk, int nth) {
             SCOPED_TRACE(std::string(kind) + " " + std::to_string(nth));
             prepare();
-            ScriptedConsole console("");
+            BufferedConsole console("");
             Console::SetCurrent(&console);
             Program::ExtractZipFiles(disk, folder.Path().string());
             Console::SetCurrent(nullptr);
@@ -67,7 +67,7 @@ TEST(UnpackingDiskFailures, EveryFailureKeepsTheArchiveAndLeavesOldOrNewWorkbook
 
             // The next start, on a sound disk.
             RealDisk sound;
-            ScriptedConsole again("");
+            BufferedConsole again("");
             Console::SetCurrent(&again);
             Program::ExtractZipFiles(sound, folder.Path().string());
             Console::SetCurrent(nullptr);
@@ -89,7 +89,7 @@ TEST(UnpackingDiskFailures, AnArchiveAnotherCopyDeletedFirstIsNoError) {
     FaultyDisk disk;
     // Two copies started at once: the other one deletes the archive while this one unpacks it.
     disk.BeforeNextRename([&] { fs::remove(folder / "statements.zip"); });
-    ScriptedConsole console("");
+    BufferedConsole console("");
     Console::SetCurrent(&console);
     Program::ExtractZipFiles(disk, folder.Path().string());
     Console::SetCurrent(nullptr);

@@ -87,6 +87,18 @@ TEST(DateTimeTest, FromIsoDateTakesExactlyTheIsoForm) {
         EXPECT_FALSE(DateTime::FromIsoDate(text)) << text;
 }
 
+TEST(DateTimeTest, FromExactPatternTakesTheFieldsWhereThePatternPutsThem) {
+    EXPECT_EQ(DateTime::FromExactPattern("01-06-2024", "dd-MM-yyyy"), DateTime::FromParts(2024, 6, 1));
+    EXPECT_EQ(DateTime::FromExactPattern("06/01/2024", "MM/dd/yyyy"), DateTime::FromParts(2024, 6, 1));
+    EXPECT_EQ(DateTime::FromExactPattern("20240601", "yyyyMMdd"), DateTime::FromParts(2024, 6, 1));
+    const struct {
+        const char* Text;
+        const char* Pattern;
+    } refused[] = {{"1-06-2024", "dd-MM-yyyy"}, {"01-06-2024 ", "dd-MM-yyyy"}, {"01/06/2024", "dd-MM-yyyy"},
+                   {"13/01/2024", "MM/dd/yyyy"}, {"30-02-2024", "dd-MM-yyyy"}, {"", "dd-MM-yyyy"}};
+    for (const auto& c : refused) EXPECT_FALSE(DateTime::FromExactPattern(c.Text, c.Pattern)) << c.Text;
+}
+
 TEST(DateTimeTest, FromOADate) {
     const double infinity = std::numeric_limits<double>::infinity();
     const struct {

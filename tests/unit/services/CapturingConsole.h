@@ -1,10 +1,10 @@
 #pragma once
 // Installs a scripted console without input for the duration of a test; Output() is what the code
 // under test wrote.
-#include "platform/ScriptedConsole.h"
+#include "platform/BufferedConsole.h"
 
-class CapturingConsole : public ScriptedConsole {
+class CapturingConsole : public BufferedConsole {
 public:
-    CapturingConsole() : ScriptedConsole("") { Console::SetCurrent(this); }
+    CapturingConsole() : BufferedConsole("") { Console::SetCurrent(this); }
     ~CapturingConsole() override { Console::SetCurrent(nullptr); }
 };

@@ -15,7 +15,7 @@
 #include "platform/xlsx/TestWorkbook.h"
 #include "platform/xlsx/write/ZipWriter.h"
 #include "services/CapturingConsole.h"
-#include "services/FileReaderService.h"
+#include "services/readers/FileReaderService.h"
 #include "services/PaymentsSheetHeaders.h"
 
 namespace HugeStatements {

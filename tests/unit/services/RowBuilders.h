@@ -10,8 +10,8 @@
 #include "models/PaymentRow.h"
 #include "platform/DateTime.h"
 #include "platform/Decimal.h"
-#include "services/SubOrderKeys.h"
-#include "services/TextStore.h"
+#include "services/domain/SubOrderKeys.h"
+#include "services/domain/TextStore.h"
 
 // A row text for `text` (absent stays absent), kept until the test program ends.
 inline TextRef Kept(const std::optional<std::string>& text) {

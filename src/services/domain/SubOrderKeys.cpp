@@ -1,0 +1,60 @@
+#include "services/domain/SubOrderKeys.h"
+
+#include <functional>
+
+#include "platform/FreshList.h"
+#include "platform/TaskPool.h"
+#include "services/domain/KeyText.h"
+
+std::string_view SubOrderKeys::Normalised(TextRef text, std::string& scratch) {
+    const std::string_view view = text.View();
+    if (view.empty()) return {};
+    // Printable ASCII at both ends and no capital or non-ASCII letter anywhere (the sub-order
+    // numbers of real exports): normalising would change nothing.
+    const auto printable = [](unsigned char c) { return c > 0x20 && c < 0x7F; };
+    bool normalised = printable(static_cast<unsigned char>(view.front())) &&
+                      printable(static_cast<unsigned char>(view.back()));
+    for (size_t i = 0; normalised && i < view.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(view[i]);
+        normalised = c < 0x80 && !(c >= 'A' && c <= 'Z');
+    }
+    if (normalised) return view;
+    scratch = KeyText::Normalize(view);
+    return scratch;
+}
+
+// The high half of the standard hash.
+uint32_t SubOrderKeys::HashOf(std::string_view key) {
+    return static_cast<uint32_t>(std::hash<std::string_view>()(key) >> 32);
+}
+
+uint32_t SubOrderKeys::IdOf(std::string_view key) { return IdOfKey(key, HashOf(key)); }
+
+std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf) {
+    TaskPool& pool = TaskPool::Shared();
+    std::vector<uint32_t> hashes;
+    MakeFreshList(hashes, count, count, pool);
+    const std::vector<size_t> bounds = pool.Slices(count);
+    pool.ForEach(bounds.size() - 1, [&](size_t slice) {
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) hashes[i] = HashOf(keyOf(i));
+    });
+    // At most one new id per row: the index is grown once, to its final size.
+    index_.Reserve(size_t{Count()} + count);
+    // Far enough ahead that the slot has arrived when its row's turn comes.
+    constexpr size_t Ahead = 16;
+    std::vector<uint32_t> ids;
+    MakeFreshList(ids, count, count, pool);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + Ahead < count) index_.Prefetch(hashes[i + Ahead]);
+        ids[i] = IdOfKey(keyOf(i), hashes[i]);
+    }
+    return ids;
+}
+
+uint32_t SubOrderKeys::IdOfKey(std::string_view key, uint32_t hash) {
+    const uint32_t id = Count();
+    const uint32_t found = index_.FindOrAdd(hash, id, [&](uint32_t other) { return texts_[other] == key; });
+    if (found != HashIndex::None) return found;
+    texts_.push_back(key);
+    return id;
+}

@@ -1,0 +1,31 @@
+#include "services/report/DetailRowOrder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+
+#include "services/domain/OrderStatus.h"
+#include "services/report/ReportRowText.h"
+
+std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows) {
+    // The keys are taken once into a compact array, so comparisons neither look up ranks nor
+    // wander through the large row records.
+    struct Key {
+        int Rank;
+        // Absent dates sort before every date.
+        int64_t Date;
+    };
+    std::vector<Key> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& date = rows[i].OrderDate;
+        keys[i] = {OrderStatus::DetailRank(TextOrEmpty(rows[i].XLSX_LiveOrderStatus)),
+                   date ? date->TotalMilliseconds() : std::numeric_limits<int64_t>::min()};
+    }
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        return keys[a].Rank != keys[b].Rank ? keys[a].Rank < keys[b].Rank : keys[a].Date < keys[b].Date;
+    });
+    return order;
+}

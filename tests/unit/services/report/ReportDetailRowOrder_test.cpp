@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/report/DetailRowOrder.h"
+#include "services/RowBuilders.h"
+
+namespace {
+
+MergedRow Row(const std::string& id, std::optional<std::string> status, std::optional<DateTime> date) {
+    MergedRow row;
+    row.SubOrderNo = Kept(id);
+    row.XLSX_LiveOrderStatus = Kept(status);
+    row.OrderDate = date;
+    return row;
+}
+
+DateTime Day(int day, int hour = 0) { return *DateTime::FromParts(2024, 3, day, hour); }
+
+std::vector<std::string> SortedIds(const std::vector<MergedRow>& rows) {
+    std::vector<std::string> ids;
+    for (std::size_t i : DetailRowOrder::Sort(rows)) ids.emplace_back(*rows[i].SubOrderNo);
+    return ids;
+}
+
+}  // namespace
+
+TEST(ReportDetailRowOrder, SortsByRankThenDateAbsentDateFirstAndStable) {
+    const std::vector<MergedRow> rows = {
+        Row("lost-5", "Lost", Day(5)),
+        Row("ret-2", "return", Day(2)),
+        Row("del-9", "Delivered", Day(9)),
+        Row("none-1", std::nullopt, Day(1)),
+        Row("del-nodate", "DELIVERED", std::nullopt),
+        Row("dam-3", "Damaged", Day(3)),
+        Row("del-3-late", "Delivered", Day(3, 18)),
+        Row("del-3-a", "delivered", Day(3)),
+        Row("del-3-b", "Delivered", Day(3)),
+        Row("space-1", " Delivered", Day(1)),
+        Row("empty-nodate", "", std::nullopt),
+        Row("oth-1", "Others", Day(1)),
+    };
+    // Unranked statuses (absent, empty, leading space, Lost, Damaged) form one last block by date.
+    const std::vector<std::string> expected = {
+        "del-nodate", "del-3-a", "del-3-b", "del-3-late", "del-9", "ret-2", "oth-1",
+        "empty-nodate", "none-1", "space-1", "dam-3", "lost-5",
+    };
+    EXPECT_EQ(SortedIds(rows), expected);
+}
