@@ -76,7 +76,9 @@ class CommandLineTest(TranscriptTestCase):
 
         prefix = VALIDATED + MENU + UPDATE_TITLE
         self.assertTrue(menu.stdout.startswith(prefix), menu.stdout[:400])
-        operation = menu.stdout[len(prefix):menu.stdout.rindex(RETURN + "k") + len(RETURN)]
+        operation = menu.stdout[len(prefix):menu.stdout.index("\n\nPress any key to continue...\n")]
+        # The key press the last export's message waits for, if it waits (the echoed key).
+        operation = operation.removesuffix(RETURN + "k") + RETURN if operation.endswith(RETURN + "k") else operation
         self.assertIn("Successfully added 5 new entries", operation)
         self.assertEqual(masked(command.stdout, folder),
                          masked(VALIDATED + UPDATE_TITLE + operation.replace(RETURN, ""), menu_ws.base))
@@ -119,7 +121,7 @@ class CommandLineTest(TranscriptTestCase):
              re.escape("No Product Price .xlsx found in Data folder.\n"), False),
             ("prices missing", ("--unpriced", "3"), None, compute, 1,
              r"Please update the product price list as 3 SKU/size combinations are not in the price list:\n"
-             r"(  - [^\n]+\n){3}\n", False),
+             r"(  - [^\n]+\n){3}", False),
             ("unexpected error", (), damaged_statement, compute, 3,
              r"An unexpected error occurred: [^\n]+\n", True),
         ]

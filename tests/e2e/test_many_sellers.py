@@ -36,13 +36,16 @@ class ManySellersTest(TranscriptTestCase):
                 for statement in (folder / "Input" / "Payment Files").iterdir():
                     statement.unlink()
             shutil.copytree(folder, singles / name)
-        before = {folder.name: tree(folder) for folder in sellers.iterdir()}
+        folders = sorted(sellers.iterdir())
+        before = {folder.name: tree(folder) for folder in folders}
+        results = ws.root / "results"
+        results.mkdir()
 
         joblog = ws.root / "jobs.log"
         done = subprocess.run(
             [parallel, "--will-cite", "-j4", "--joblog", str(joblog),
-             str(ws.exe), "compute", "--from", START, "--to", END, "--folder", "{}", ">", "{}.out", "2>&1",
-             ":::", *sorted(str(folder) for folder in sellers.iterdir())],
+             str(ws.exe), "compute", "--from", START, "--to", END, "--folder", "{}", ">", f"{results}/{{/}}.out",
+             "2>&1", ":::", *(str(folder) for folder in folders)],
             capture_output=True, text=True, timeout=600, cwd=ws.elsewhere)
         # parallel's own status is the number of failed jobs: the two bad folders.
         self.assertEqual(done.returncode, 2, done.stderr)
@@ -53,18 +56,24 @@ class ManySellersTest(TranscriptTestCase):
         statuses = {Path(job["Command"].split(" --folder ")[1].split(" ")[0]).name: int(job["Exitval"])
                     for job in jobs}
         self.assertEqual(statuses, {folder.name: 1 if folder.name in (UNPRICED, NO_STATEMENTS) else 0
-                                    for folder in sellers.iterdir()})
+                                    for folder in folders})
 
-        out = {folder.name: Path(str(folder) + ".out").read_text() for folder in sellers.iterdir()}
+        out = {folder.name: (results / (folder.name + ".out")).read_text() for folder in folders}
         self.assertIn("\nPlease update the product price list as 2 SKU/size combinations are not in the price "
                       "list:\n", out[UNPRICED])
         self.assertTrue(out[NO_STATEMENTS].endswith(
             "Error validating input files: No payment files found in Input/Payment Files directory.\n"),
             out[NO_STATEMENTS])
 
-        for folder in sorted(sellers.iterdir()):
+        self.assertEqual(sorted(p.name for p in sellers.iterdir()), sorted(before))
+        for folder in folders:
             with self.subTest(seller=folder.name):
                 after = tree(folder)
+                if folder.name == NO_STATEMENTS:
+                    # The failed start-up check goes to its own folder's error log, as in the menu.
+                    self.assertIn("[ValidateInputFiles] InvalidOperationException: No payment files found",
+                                  (folder / "Auth" / "log.txt").read_text())
+                    del after["Auth/log.txt"]
                 if folder.name in (UNPRICED, NO_STATEMENTS):
                     self.assertEqual(after, before[folder.name])
                     continue
