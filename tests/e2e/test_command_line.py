@@ -48,7 +48,8 @@ class CommandLineTest(TranscriptTestCase):
         menu_ws, menu = self.menu_run(sample, f"1\n{START}\n{END}\nkk3\nk")
         ws, folder, command = self.command_run(sample, "compute", "--from", START, "--to", END)
         self.assertEqual(command.status, 0, command.stderr)
-        self.assertEqual(command.stderr, "")
+        if not WINE:  # wine may say things of its own there
+            self.assertEqual(command.stderr, "")
 
         prefix = VALIDATED + MENU + COMPUTE_TITLE + DATE_PROMPTS
         self.assertTrue(menu.stdout.startswith(prefix), menu.stdout[:400])
