@@ -16,6 +16,7 @@ from test_sample_data import generator
 END = "2026-06-30"
 START = "2026-05-02"
 REPORT_STAMP = re.compile(r"\(\d{8}_\d{6}\)\.xlsx")
+BACKUP_STAMP = re.compile(r"_\d{8}_\d{6}\.xlsx")
 LOG_STAMP = re.compile(r"^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] ", re.MULTILINE)
 USAGE_FIRST_LINE = "Usage:\n"
 
@@ -79,6 +80,7 @@ def tree(folder):
 
 
 def masked(text, base):
-    """A transcript or log with the base folder, the report's time stamp and log times masked."""
-    text = text.replace(str(base), "<base>")
-    return LOG_STAMP.sub("[time] ", REPORT_STAMP.sub("(time).xlsx", text))
+    """A transcript or log with the base folder, the report's and the backup's time stamps and the
+    log's times masked."""
+    text = BACKUP_STAMP.sub("_(time).xlsx", REPORT_STAMP.sub("(time).xlsx", text.replace(str(base), "<base>")))
+    return LOG_STAMP.sub("[time] ", text)
