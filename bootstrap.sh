@@ -8,7 +8,7 @@ packages=(
   python3 python3-openpyxl python3-xlsxwriter python3-pyte python3-lxml
   libreoffice-calc-nogui poppler-utils
   libxlsxwriter-dev
-  zip unzip pigz locales
+  zip unzip pigz parallel locales
   clang-14 libclang-rt-14-dev
 )
 missing=()

@@ -46,8 +46,8 @@ SellerNumbers CollectSellerNumbers(const std::vector<FileSystem::FileEntry>& fil
 }
 
 // Logs an unexpected error of the check and gives the one the user sees in its place.
-Error ExtractIdFailure(const std::exception& error) {
-    Program::LogException(error, "ExtractId");
+Error ExtractIdFailure(const std::exception& error, const WorkspaceFolders& folders) {
+    Program::LogException(error, "ExtractId", folders);
     return Error("Failed to extract ID from input files.", std::current_exception());
 }
 
@@ -106,20 +106,20 @@ void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, cons
 
 }  // namespace
 
-bool Program::ValidateInputFiles(Disk& disk) {
+std::optional<std::string> Program::ValidateInputFiles(Disk& disk, const WorkspaceFolders& folders) {
     Console& console = Console::Current();
     try {
-        ExtractInputFiles(disk, true);
+        std::string seller = ExtractInputFiles(disk, true, folders);
         console.WriteLine("Input files validated successfully.");
-        return true;
+        return seller;
     } catch (const std::exception& error) {
-        LogException(error, "ValidateInputFiles");
+        LogException(error, "ValidateInputFiles", folders);
         console.WriteLine(std::string("Error validating input files: ") + error.what());
-        return false;
+        return std::nullopt;
     }
 }
 
-std::string Program::ExtractInputFiles(Disk& disk, bool extractZips) {
+std::string Program::ExtractInputFiles(Disk& disk, bool extractZips, const WorkspaceFolders& folders) {
     static const Regex PaymentsNumber(R"(^(\d+)_)");
     static const Regex OrdersNumber(R"(_(\d+)(?:\s*\([^)]*\))*$)");
     Console& console = Console::Current();
@@ -127,7 +127,6 @@ std::string Program::ExtractInputFiles(Disk& disk, bool extractZips) {
     std::vector<FileSystem::FileEntry> paymentFiles;
     std::filesystem::path paymentsFolder;
     try {
-        const WorkspaceFolders folders = WorkspaceFolders::OfProgram();
         const std::filesystem::path& ordersFolder = folders.OrderFiles;
         paymentsFolder = folders.PaymentFiles;
         for (const std::filesystem::path& folder : {ordersFolder, paymentsFolder}) {
@@ -135,7 +134,7 @@ std::string Program::ExtractInputFiles(Disk& disk, bool extractZips) {
         }
         orderFiles = disk.ListFiles(ordersFolder, ".csv");
     } catch (const std::exception& error) {
-        throw ExtractIdFailure(error);
+        throw ExtractIdFailure(error, folders);
     }
     if (orderFiles.empty()) throw InvalidOperationException("No order files found in Input/Order Files directory.");
 
@@ -143,7 +142,7 @@ std::string Program::ExtractInputFiles(Disk& disk, bool extractZips) {
         if (extractZips) ExtractZipFiles(disk, paymentsFolder.string());
         paymentFiles = disk.ListFiles(paymentsFolder, ".xlsx");
     } catch (const std::exception& error) {
-        throw ExtractIdFailure(error);
+        throw ExtractIdFailure(error, folders);
     }
     if (paymentFiles.empty()) throw InvalidOperationException("No payment files found in Input/Payment Files directory.");
 

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <typeinfo>
 
+#include "CommandLine.h"
 #include "platform/Console.h"
 #include "platform/Disk.h"
 #include "platform/DateTime.h"
@@ -31,6 +33,24 @@ std::string TypeNameOf(const std::exception& error) {
     return name;
 }
 
+// Appends the entry for `error` to log.txt in the folder `logFolder` names (which may raise too).
+void AppendLogEntry(const std::exception& error, const std::string& context,
+                    const std::function<std::filesystem::path()>& logFolder) {
+    std::string description = TypeNameOf(error) + ": " + error.what();
+    try {
+        const std::filesystem::path folder = logFolder();
+        FileSystem::CreateDirectories(folder);
+        // No stack trace is available: its part of the entry stays empty.
+        std::string entry = "[" + DateTime::Now().ToIsoDateTime() + "] [" + context + "] " + description + "\n\n\n";
+        FileSystem::AppendText(folder / "log.txt", entry);
+    } catch (const std::exception& failure) {
+        // The log is a record, not a step the program depends on: say so and go on.
+        std::fprintf(stderr, "Could not write the error log (%s). The error was: [%s] %s\n", failure.what(),
+                     context.c_str(), description.c_str());
+        std::fflush(stderr);
+    }
+}
+
 void ShowMenu(Console& console) {
     console.Clear();
     console.WriteLine("=== VendaroCalculator ===");
@@ -47,11 +67,22 @@ void WaitToExit(Console& console) {
 
 }  // namespace
 
-int Program::Main() {
+int Program::Main(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return RunMenu();
+    try {
+        return RunCommand(CommandLine::Parse(arguments));
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "VendaroCalculator: %s\n%s", error.what(), CommandLine::Usage().c_str());
+        std::fflush(stderr);
+        return ExitStatus::UsageError;
+    }
+}
+
+int Program::RunMenu() {
     Console& console = Console::Current();
     RealDisk disk;
     try {
-        RemoveStaleTemporaryFiles();
+        RemoveStaleTemporaryFiles(WorkspaceFolders::OfProgram());
         if (!ValidateInputFiles(disk)) {
             console.WriteLine("Press any key to exit.");
             console.WaitForKey();
@@ -83,33 +114,25 @@ int Program::Main() {
     return 0;
 }
 
-void Program::RemoveStaleTemporaryFiles() {
+void Program::RemoveStaleTemporaryFiles(const WorkspaceFolders& folders) {
     // Another instance may be writing a file right now; its temporary file is younger than this.
     constexpr std::chrono::seconds MinimumAge(60);
     try {
-        for (const std::filesystem::path& folder : WorkspaceFolders::OfProgram().WrittenWorkbookFolders()) {
+        for (const std::filesystem::path& folder : folders.WrittenWorkbookFolders()) {
             for (const std::string& failure : TemporaryFiles::RemoveStale(folder, MinimumAge)) {
-                LogException(IOException(failure), "RemoveStaleTemporaryFiles");
+                LogException(IOException(failure), "RemoveStaleTemporaryFiles", folders);
             }
         }
     } catch (const std::exception& error) {
         // Left over files cost only space: the start goes on.
-        LogException(error, "RemoveStaleTemporaryFiles");
+        LogException(error, "RemoveStaleTemporaryFiles", folders);
     }
 }
 
 void Program::LogException(const std::exception& error, const std::string& context) {
-    std::string description = TypeNameOf(error) + ": " + error.what();
-    try {
-        const std::filesystem::path folder = WorkspaceFolders::OfProgram().Auth;
-        FileSystem::CreateDirectories(folder);
-        // No stack trace is available: its part of the entry stays empty.
-        std::string entry = "[" + DateTime::Now().ToIsoDateTime() + "] [" + context + "] " + description + "\n\n\n";
-        FileSystem::AppendText(folder / "log.txt", entry);
-    } catch (const std::exception& failure) {
-        // The log is a record, not a step the program depends on: say so and go on.
-        std::fprintf(stderr, "Could not write the error log (%s). The error was: [%s] %s\n", failure.what(),
-                     context.c_str(), description.c_str());
-        std::fflush(stderr);
-    }
+    AppendLogEntry(error, context, [] { return WorkspaceFolders::OfProgram().Auth; });
+}
+
+void Program::LogException(const std::exception& error, const std::string& context, const WorkspaceFolders& folders) {
+    AppendLogEntry(error, context, [&folders] { return folders.Auth; });
 }

@@ -1,3 +1,4 @@
 #include "Program.h"
+#include "platform/ProgramArguments.h"
 
-int main() { return Program::Main(); }
+int main(int argc, char** argv) { return Program::Main(ProgramArguments(argc, argv)); }

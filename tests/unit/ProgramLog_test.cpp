@@ -72,7 +72,7 @@ TEST_F(ProgramLogTest, ErrorEscapingTheMenuIsLoggedShownAndEndsAfterOneKey) {
     TestFiles::Write(base_ / "Input/Payment Files/5_pay.xlsx", "");
     FailingConsole console("k1");
     ConsoleScope scope(console);
-    EXPECT_EQ(Program::Main(), 0);
+    EXPECT_EQ(Program::Main({}), 0);
     EXPECT_EQ(console.Output(), "Input files validated successfully.\n" + Menu +
                                     "An unexpected error occurred: The console is gone.\n\nPress any key to exit.\nk");
     EXPECT_TRUE(LogPattern::MatchesWhole(Log(), LogPattern::Stamp + R"(\[Main\] IOException: The console is gone\.\n\n\n)")) << Log();
@@ -84,7 +84,7 @@ TEST_F(ProgramLogTest, ScreenIsClearedOnlyAfterTheContinueKey) {
     BufferedConsole console("x\nab", "<clear>");
     ConsoleScope scope(console);
     // End of input at the menu is an invalid option; end of input at its key wait ends the program.
-    EXPECT_THROW(Program::Main(), BufferedConsole::ProgramEnded);
+    EXPECT_THROW(Program::Main({}), BufferedConsole::ProgramEnded);
     const std::string pause = "\n\nPress any key to continue...\n";
     const std::string invalid = "Invalid option. Press any key to try again.\n";
     EXPECT_EQ(console.Output(), "Input files validated successfully.\n<clear>" + Menu + invalid + "a" + pause + "b" +

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,21 +31,13 @@ void FreeVector(std::vector<T>& list) {
     std::vector<T>().swap(list);
 }
 
-// Stops the run: the message, then one key press.
-void StopWithMessage(const std::string& message) {
-    Console::Current().WriteLine(message);
-    Console::Current().WaitForKey();
-}
-
-// The run's folders under the base directory, created when missing.
-WorkspaceFolders PrepareFolders(Disk& disk) {
-    const WorkspaceFolders folders = WorkspaceFolders::OfProgram();
+// Creates the run's folders when missing.
+void PrepareFolders(Disk& disk, const WorkspaceFolders& folders) {
     for (const fs::path& folder : {folders.Input, folders.OrderFiles, folders.PaymentFiles, folders.Data, folders.Output})
         disk.CreateDirectories(folder);
     Console::Current().WriteLine("\nLooking for files in:\n Order Files: " + folders.OrderFiles.string() +
                                  "\n Payment Files: " + folders.PaymentFiles.string() +
                                  "\n Data File:  " + folders.Data.string() + "\n");
-    return folders;
 }
 
 struct InputFiles {
@@ -52,19 +45,20 @@ struct InputFiles {
     FileSystem::FileEntry PriceList;
 };
 
-// The orders exports, payment statements and price list of the run; none (after telling the user
-// and waiting for a key) when one kind is missing.
-std::optional<InputFiles> FindInputFiles(Disk& disk, const WorkspaceFolders& folders) {
+// The orders exports, payment statements and price list of the run; none when one kind is missing,
+// after `stop` told the user.
+std::optional<InputFiles> FindInputFiles(Disk& disk, const WorkspaceFolders& folders,
+                                         const std::function<void(const std::string&)>& stop) {
     Console& console = Console::Current();
     InputFiles files;
     files.Orders = disk.ListFiles(folders.OrderFiles, ".csv");
     if (files.Orders.empty()) {
-        StopWithMessage("No CSV files found in Order Files folder. Place the Orders CSV files there and retry.");
+        stop("No CSV files found in Order Files folder. Place the Orders CSV files there and retry.");
         return std::nullopt;
     }
     files.Payments = disk.ListFiles(folders.PaymentFiles, ".xlsx");
     if (files.Payments.empty()) {
-        StopWithMessage("No XLSX files found in Payment Files folder. Place the payments XLSX files there and retry.");
+        stop("No XLSX files found in Payment Files folder. Place the payments XLSX files there and retry.");
         return std::nullopt;
     }
     console.WriteLine("Found " + std::to_string(files.Orders.size()) + " CSV files in Order Files folder");
@@ -72,7 +66,7 @@ std::optional<InputFiles> FindInputFiles(Disk& disk, const WorkspaceFolders& fol
 
     auto priceList = PriceListChoice::Choose(disk.ListFiles(folders.Data, ".xlsx"));
     if (!priceList) {
-        StopWithMessage("No Product Price .xlsx found in Data folder.");
+        stop("No Product Price .xlsx found in Data folder.");
         return std::nullopt;
     }
     console.WriteLine("Selected Product Price XLSX: " + priceList->Name);
@@ -80,18 +74,32 @@ std::optional<InputFiles> FindInputFiles(Disk& disk, const WorkspaceFolders& fol
     return files;
 }
 
-// Lists the first ten combinations that lack a price and waits for a key.
-void StopForMissingPrices(const std::vector<std::string>& missing) {
+// Lists the first ten combinations that lack a price.
+void ListMissingPrices(const std::vector<std::string>& missing) {
     Console& console = Console::Current();
     console.WriteLine("\nPlease update the product price list as " + std::to_string(missing.size()) +
                       " SKU/size combinations are not in the price list:");
     const size_t shown = std::min<size_t>(missing.size(), 10);
     for (size_t i = 0; i < shown; ++i) console.WriteLine("  - " + missing[i]);
     if (missing.size() > shown) console.WriteLine("  ... and " + std::to_string(missing.size() - shown) + " more");
-    StopWithMessage("\nPress any key to return to the main menu.");
 }
 
 }  // namespace
+
+void ProfitCalculationService::ClearScreen() const {
+    if (session_ == Session::Menu) Console::Current().Clear();
+}
+
+void ProfitCalculationService::PauseForKey(std::string_view prompt) const {
+    if (session_ != Session::Menu) return;
+    if (!prompt.empty()) Console::Current().WriteLine(prompt);
+    Console::Current().WaitForKey();
+}
+
+void ProfitCalculationService::StopWithMessage(const std::string& message) const {
+    Console::Current().WriteLine(message);
+    PauseForKey();
+}
 
 DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
     Console& console = Console::Current();
@@ -106,26 +114,35 @@ DateTime ProfitCalculationService::PromptDate(const std::string& prompt) {
     }
 }
 
-void ProfitCalculationService::ComputeProfit() {
+ProfitRun ProfitCalculationService::ComputeProfit(std::optional<DateRange> dates) {
     // Row lists freed by the reading threads would otherwise stay resident in their arenas (a
     // quarter of the peak in a year of data).
     Memory::MapBlocksFrom(4 << 20);
     Console& console = Console::Current();
     // Each step's status line is erased by the next line written and replaced by the next step.
     ProgressLine& progress = console.Progress();
-    console.Clear();
+    ClearScreen();
     console.WriteLine("=== Compute Profit ===");
 
-    DateTime startDate = PromptDate("Enter Start Date (yyyy-MM-dd): ");
-    DateTime endDate = PromptDate("Enter End Date (yyyy-MM-dd): ");
+    if (!dates) {
+        dates.emplace();
+        dates->Start = PromptDate("Enter Start Date (yyyy-MM-dd): ");
+        dates->End = PromptDate("Enter End Date (yyyy-MM-dd): ");
+    }
+    DateTime startDate = dates->Start;
+    DateTime endDate = dates->End;
     if (endDate < startDate) {
         console.WriteLine("End date is before start date. Swapping.");
         std::swap(startDate, endDate);
     }
+    ProfitRun run;
+    run.Dates = {startDate, endDate};
 
-    const WorkspaceFolders folders = PrepareFolders(disk_);
-    const std::optional<InputFiles> files = FindInputFiles(disk_, folders);
-    if (!files) return;
+    const WorkspaceFolders& folders = folders_;
+    PrepareFolders(disk_, folders);
+    const std::optional<InputFiles> files =
+        FindInputFiles(disk_, folders, [this](const std::string& message) { StopWithMessage(message); });
+    if (!files) return run;
 
     // Every text the rows read hold lives here, until the report is written.
     TextStore texts;
@@ -183,7 +200,11 @@ void ProfitCalculationService::ComputeProfit() {
     const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()));
     RowPrices rowPrices(prices, parser_);
     const std::vector<std::string> missingPrices = FindMissingPriceCombinations(rows, rowPrices);
-    if (!missingPrices.empty()) return StopForMissingPrices(missingPrices);
+    if (!missingPrices.empty()) {
+        ListMissingPrices(missingPrices);
+        PauseForKey("\nPress any key to return to the main menu.");
+        return run;
+    }
 
     progress.Begin("Computing the profit of every order line");
     for (MergedRow& row : rows) CompleteLinkedRow(row, rowPrices);
@@ -191,17 +212,20 @@ void ProfitCalculationService::ComputeProfit() {
     for (const PaymentRow& fee : payments.AffiliateFeeRows) rows.push_back(MakeAffiliateFeeRow(fee));
 
     ProcessAdsCostData(folders.PaymentFiles.string(), startDate, endDate);
-    const StatusSummary summary = BuildStatusSummary(rows, adsTotal_);
-    console.Clear();
+    run.Summary = BuildStatusSummary(rows, adsTotal_);
+    const StatusSummary& summary = run.Summary;
+    ClearScreen();
     console.WriteLine("\nSummary:");
     output_.PrintTable(summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit);
     // One reading of the clock names the report and dates its document properties.
     const DateTime::ClockReading now = DateTime::ReadClock();
-    const fs::path reportPath = folders.Output / ReportFileName(startDate, endDate, now.Local);
-    const std::string written = output_.ExportToExcel(summary.Groups, summary.TotalSettlement, summary.TotalProductCost,
-                                                      summary.TotalProfit, rows, missingOrders, reportPath.string(),
-                                                      now.Utc);
+    const std::string written = output_.ExportToExcel(
+        summary.Groups, summary.TotalSettlement, summary.TotalProductCost, summary.TotalProfit, rows, missingOrders,
+        (folders.Output / ReportFileName(startDate, endDate, now.Local)).string(), now.Utc);
+    run.ReportPath = FileSystem::PathFromUtf8(written);
     console.WriteLine("\nReport exported to: " + written);
     console.WriteLine("\nDone.");
-    console.WaitForKey();
+    PauseForKey();
+    run.Outcome = OperationOutcome::Done;
+    return run;
 }

@@ -98,9 +98,14 @@ void RequireUnchanged(Disk& disk, const PriceListFile& priceList, const PriceLis
     }
 }
 
+// The line that ends each part of the update in the menu, where a key press follows.
+void SayReturnToMenu(Session session) {
+    if (session == Session::Menu) Console::Current().WriteLine(ReturnToMenu);
+}
+
 // Adds what one orders export brings to the price list; true when it added rows.
 bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const WorkspaceFolders& folders,
-                   const ProfitCalculationService& service, const FileReaderService& reader) {
+                   const ProfitCalculationService& service, const FileReaderService& reader, Session session) {
     Console& console = Console::Current();
     const PriceListFile priceList = ChoosePriceList(disk, folders.Data, service);
     console.WriteLine("Reading CSV file: " + ordersExport.Name);
@@ -115,7 +120,7 @@ bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const 
     std::vector<Combination> added = FindNewCombinations(orders, rows);
     if (added.empty()) {
         console.WriteLine("\nNo new SKU/Size combinations found that need to be added to the product price list.");
-        console.WriteLine(ReturnToMenu);
+        SayReturnToMenu(session);
         return false;
     }
     const Culture& culture = Culture::Current();
@@ -153,25 +158,31 @@ bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const 
     console.WriteLine("\nSuccessfully added " + std::to_string(added.size()) + " new entries to the product price file.");
     if (!backup.empty()) console.WriteLine("The previous version was kept as Data/Backup/" + backup.filename().string());
     console.WriteLine("You can now open the Excel file and enter prices for the new entries.");
-    console.WriteLine(ReturnToMenu);
+    SayReturnToMenu(session);
     return true;
 }
 
 }  // namespace
 
-void ProfitCalculationService::UpdateProductPriceList() {
+OperationOutcome ProfitCalculationService::UpdateProductPriceList() {
     Console& console = Console::Current();
-    console.Clear();
+    ClearScreen();
     console.WriteLine("=== Update Product Price List ===");
     // Key waits stay outside the guard: ending the program at the end of input is not an error.
     bool waitForKey = false;
+    OperationOutcome outcome = OperationOutcome::Done;
+    const auto stop = [&](std::string_view message, OperationOutcome how) {
+        console.WriteLine(message);
+        SayReturnToMenu(session_);
+        waitForKey = true;
+        outcome = how;
+    };
     try {
-        const WorkspaceFolders folders = WorkspaceFolders::OfProgram();
+        const WorkspaceFolders& folders = folders_;
         std::error_code ignored;
         if (!std::filesystem::is_directory(folders.OrderFiles, ignored)) {
-            console.WriteLine("Input directory not found. Please create the 'Input' folder and place your files there.");
-            console.WriteLine(ReturnToMenu);
-            waitForKey = true;
+            stop("Input directory not found. Please create the 'Input' folder and place your files there.",
+                 OperationOutcome::Stopped);
         } else {
             disk_.CreateDirectories(folders.Data);
             const PriceListLock lock(folders.Data);
@@ -184,23 +195,20 @@ void ProfitCalculationService::UpdateProductPriceList() {
                 return a.LastWriteTimeUtc > b.LastWriteTimeUtc;
             });
             if (exports.empty()) {
-                console.WriteLine("No CSV file found in Input folder. Place the Orders CSV file there and retry.");
-                console.WriteLine(ReturnToMenu);
-                waitForKey = true;
+                stop("No CSV file found in Input folder. Place the Orders CSV file there and retry.",
+                     OperationOutcome::Stopped);
             }
             // Each export chooses and reads the price list afresh, so it sees what newer ones added.
             for (const FileSystem::FileEntry& ordersExport : exports) {
-                waitForKey = AddFromExport(disk_, ordersExport, folders, *this, reader_);
+                waitForKey = AddFromExport(disk_, ordersExport, folders, *this, reader_, session_);
             }
         }
     } catch (const PriceListNotSaved& stopped) {
-        console.WriteLine(stopped.what());
-        console.WriteLine(ReturnToMenu);
-        waitForKey = true;
+        stop(stopped.what(), OperationOutcome::Stopped);
     } catch (const std::exception& error) {
-        console.WriteLine(std::string("An error occurred while updating the product price list: ") + error.what());
-        console.WriteLine(ReturnToMenu);
-        waitForKey = true;
+        stop(std::string("An error occurred while updating the product price list: ") + error.what(),
+             OperationOutcome::Failed);
     }
-    if (waitForKey) console.WaitForKey();
+    if (waitForKey) PauseForKey();
+    return outcome;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The two menu operations: the compute-profit run and the price list update, with the steps they
-// are made of and the price list writers.
+// The two operations, chosen in the menu or named on the command line: the compute-profit run and
+// the price list update, with the steps they are made of and the price list writers.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,18 +14,46 @@
 #include "platform/Decimal.h"
 #include "platform/Disk.h"
 #include "services/domain/DataParsingService.h"
+#include "services/domain/WorkspaceFolders.h"
+#include "services/operations/StatusSummary.h"
 #include "services/readers/FileReaderService.h"
 #include "services/report/OutputService.h"
 
+// Who drives the operations. From the menu they clear the screen, ask and wait for keys; from the
+// command line they print the same lines but clear nothing, ask nothing and wait for nothing.
+enum class Session { Menu, Command };
+
+// How an operation ended. Stopped: with one of its messages, for something the user can put right;
+// Failed: with an error it did not expect (an error it does not catch raises instead).
+enum class OperationOutcome { Done, Stopped, Failed };
+
+// The first and the last day of a run, both included.
+struct DateRange {
+    DateTime Start;
+    DateTime End;
+};
+
+// How a compute-profit run ended; when Done, its dates, its summary and the report written.
+struct ProfitRun {
+    OperationOutcome Outcome = OperationOutcome::Stopped;
+    DateRange Dates;
+    StatusSummary Summary;
+    std::filesystem::path ReportPath;
+};
+
 class ProfitCalculationService {
 public:
-    // Every file is listed, read and written through `disk`, which outlives the service.
-    explicit ProfitCalculationService(Disk& disk) : disk_(disk), output_(disk) {}
+    // Every file is listed, read and written through `disk`, which outlives the service, in the
+    // folders of `folders`.
+    explicit ProfitCalculationService(Disk& disk, WorkspaceFolders folders = WorkspaceFolders::OfProgram(),
+                                      Session session = Session::Menu)
+        : disk_(disk), folders_(std::move(folders)), session_(session), output_(disk) {}
 
-    // Menu option 1: asks for the date range, reads every input, prints the summary and writes the report.
-    void ComputeProfit();
-    // Menu option 2: adds every SKU and size of the orders exports that the price list lacks, at price 0.
-    void UpdateProductPriceList();
+    // Option 1: reads every input for the date range (asked for when not given; a later first day
+    // is swapped), prints the summary and writes the report.
+    ProfitRun ComputeProfit(std::optional<DateRange> dates = std::nullopt);
+    // Option 2: adds every SKU and size of the orders exports that the price list lacks, at price 0.
+    OperationOutcome UpdateProductPriceList();
 
     // Asks for a date until one is typed; the date part only.
     DateTime PromptDate(const std::string& prompt);
@@ -48,7 +78,16 @@ public:
                                const std::function<void()>& beforeReplace = {}) const;
 
 private:
+    // Menu sessions only: clears the screen.
+    void ClearScreen() const;
+    // Menu sessions only: prints `prompt` (when not empty) and waits for a key.
+    void PauseForKey(std::string_view prompt = {}) const;
+    // Stops the run with `message`: the message, then (menu sessions) one key press.
+    void StopWithMessage(const std::string& message) const;
+
     Disk& disk_;
+    const WorkspaceFolders folders_;
+    const Session session_;
     FileReaderService reader_;
     DataParsingService parser_;
     OutputService output_;

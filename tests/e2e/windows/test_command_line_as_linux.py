@@ -1,0 +1,54 @@
+"""The Windows build's compute command, given a folder whose name is not ASCII (so its arguments
+must come from the wide command line), writes the same report as the Linux build's on the same
+generated workspace: the same transcript once paths and line ends are normalised, the same cells,
+and every part the same bytes except the time of writing."""
+
+import os
+import shutil
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+
+from command_line import END, START, generate, masked, native, run_command, temporary_folder, the_report  # noqa: E402
+from harness import WINE, TranscriptTestCase, Workspace  # noqa: E402
+from test_same_run_as_linux import WRITING_TIME, cells, parts  # noqa: E402
+
+FOLDER = "Caf\u00e9 \u0928\u092e\u0938\u094d\u0924\u0947 seller"  # Latin, Devanagari and a space
+
+
+class CommandLineAsLinuxTest(TranscriptTestCase):
+    def setUp(self):
+        super().setUp()
+        self.linux_exe = os.environ.get("VENDARO_LINUX_EXE", "")
+        if not WINE or not os.path.isfile(self.linux_exe):
+            self.skipTest("needs the Windows build under wine (VENDARO_WINE) and the Linux one (VENDARO_LINUX_EXE)")
+
+    def run_on(self, sample, exe, wine):
+        ws = Workspace(exe, wine)
+        self.addCleanup(ws.cleanup)
+        folder = ws.root / FOLDER
+        shutil.copytree(sample, folder)
+        result = run_command(ws, "compute", "--from", START, "--to", END, "--folder", native(ws, folder))
+        self.assertEqual(result.status, 0, result)
+        self.assertEqual(ws.files(""), [ws.exe.name])
+        return masked(result.stdout, folder), the_report(folder)
+
+    def test_compute_in_a_folder_named_in_unicode_writes_the_same_report(self):
+        sample = generate(temporary_folder(self) / "seller")
+        linux, linux_report = self.run_on(sample, self.linux_exe, "")
+        windows, windows_report = self.run_on(sample, os.environ["VENDARO_EXE"], WINE)
+        self.assertEqual(windows, linux)
+        self.assertEqual(cells(windows_report), cells(linux_report))
+        linux_parts, windows_parts = parts(linux_report), parts(windows_report)
+        self.assertEqual(list(windows_parts), list(linux_parts))
+        for name, data in linux_parts.items():
+            other = windows_parts[name]
+            if name in WRITING_TIME:
+                data, other = (WRITING_TIME[name].sub(b"(time)", d) for d in (data, other))
+            self.assertEqual(other, data, name)
+
+
+if __name__ == "__main__":
+    unittest.main()
