@@ -9,26 +9,10 @@
 #include <string>
 
 #include "platform/Error.h"
+#include "platform/JsonString.h"
 #include "platform/xlsx/read/WorkbookReader.h"
 
 namespace {
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string DumpSheet(const WorkbookReader& workbook, size_t index) {
     const WorkbookReader::Sheet& sheet = workbook.Sheets()[index];

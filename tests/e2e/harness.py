@@ -307,6 +307,14 @@ class TranscriptTestCase(unittest.TestCase):
                 if test == prefix or test.startswith(prefix + "."):
                     self.skipTest("not under wine: " + reason)
 
+    def assertSameReportParts(self, report, expected):
+        """Every part of both workbooks, in the same order and byte for byte, the time of writing
+        masked."""
+        parts, expected_parts = report_parts(report), report_parts(expected)
+        self.assertEqual(list(parts), list(expected_parts))
+        for name, data in expected_parts.items():
+            self.assertEqual(parts[name], data, name)
+
     def workspace(self):
         ws = Workspace()
         self.addCleanup(ws.cleanup)

@@ -12,7 +12,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
 from command_line import END, START, generate, masked, native, run_command, temporary_folder, the_report  # noqa: E402
-from harness import WINE, TranscriptTestCase, Workspace, report_parts  # noqa: E402
+from harness import WINE, TranscriptTestCase, Workspace  # noqa: E402
 from test_same_run_as_linux import cells  # noqa: E402
 
 FOLDER = "Caf\u00e9 \u0928\u092e\u0938\u094d\u0924\u0947 seller"  # Latin, Devanagari and a space
@@ -41,11 +41,7 @@ class CommandLineAsLinuxTest(TranscriptTestCase):
         windows, windows_report = self.run_on(sample, os.environ["VENDARO_EXE"], WINE)
         self.assertEqual(windows, linux)
         self.assertEqual(cells(windows_report), cells(linux_report))
-        # Every part byte for byte, the time of writing masked.
-        linux_parts, windows_parts = report_parts(linux_report), report_parts(windows_report)
-        self.assertEqual(list(windows_parts), list(linux_parts))
-        for name, data in linux_parts.items():
-            self.assertEqual(windows_parts[name], data, name)
+        self.assertSameReportParts(windows_report, linux_report)
 
 
 if __name__ == "__main__":

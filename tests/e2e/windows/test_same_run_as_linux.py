@@ -19,7 +19,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 
-from harness import WINE, WRITING_TIME, WRITING_TIME_PART, TranscriptTestCase, Workspace, report_parts  # noqa: E402
+from harness import WINE, WRITING_TIME, WRITING_TIME_PART, TranscriptTestCase, Workspace  # noqa: E402
 from test_sample_data import generator  # noqa: E402
 
 START, END = "2026-05-02", "2026-06-30"
@@ -72,10 +72,7 @@ class SameRunAsLinuxTest(TranscriptTestCase):
                 for report in (linux_report, windows_report):
                     with zipfile.ZipFile(report) as book:
                         self.assertEqual(len(WRITING_TIME.findall(book.read(WRITING_TIME_PART))), 2, report)
-                linux_parts, windows_parts = report_parts(linux_report), report_parts(windows_report)
-                self.assertEqual(list(windows_parts), list(linux_parts))
-                for name, data in linux_parts.items():
-                    self.assertEqual(windows_parts[name], data, name)
+                self.assertSameReportParts(windows_report, linux_report)
 
 
 if __name__ == "__main__":
