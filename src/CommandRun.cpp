@@ -10,6 +10,7 @@
 #include "RunSummaryJson.h"
 #include "platform/Console.h"
 #include "platform/Disk.h"
+#include "platform/RetryingDisk.h"
 #include "services/operations/ProfitCalculationService.h"
 
 namespace {
@@ -57,7 +58,9 @@ int Program::RunCommand(const CommandLine& command) {
     Console& console = Console::Current();
     const WorkspaceFolders folders =
         command.Folder ? WorkspaceFolders::Under(fs::absolute(*command.Folder)) : WorkspaceFolders::OfProgram();
-    RealDisk disk;
+    // Another program's brief hold on a file just written (a scanner, an indexer) is waited out.
+    RealDisk system;
+    RetryingDisk disk(system);
     try {
         RemoveStaleTemporaryFiles(folders);
         const std::optional<std::string> seller = ValidateInputFiles(disk, folders);

@@ -11,6 +11,7 @@
 #include "platform/Console.h"
 #include "platform/Disk.h"
 #include "platform/Error.h"
+#include "platform/FileInUse.h"
 #include "platform/FileSystem.h"
 #include "platform/Regex.h"
 #include "platform/Text.h"
@@ -73,10 +74,10 @@ bool IsGone(Disk& disk, const std::filesystem::path& archive) {
     }
 }
 
-// Writes the workbooks of one archive into `folder`. Raises on the first failure.
-void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
-    Console& console = Console::Current();
-    ZipArchive archive(archivePath);
+// Calls `visit(index, name, target)` for each entry of `archive` that is unpacked: a workbook, by
+// its bare name directly in `folder`.
+template <typename Visit>
+void ForEachWorkbook(const ZipArchive& archive, const std::filesystem::path& folder, Visit&& visit) {
     const std::vector<ZipArchive::Entry>& entries = archive.Entries();
     for (size_t index = 0; index < entries.size(); ++index) {
         const ZipArchive::Entry& entry = entries[index];
@@ -86,12 +87,29 @@ void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, cons
         std::string name = BareFileName(entry.Name);
         // What the Mac's Finder adds to every archive it makes is not the seller's.
         if (IsMacMetadata(entry.Name) || FileSystem::IsHiddenName(name)) continue;
-        std::filesystem::path target = folder / FileSystem::PathFromUtf8(name);
+        visit(index, name, folder / FileSystem::PathFromUtf8(name));
+    }
+}
+
+// Writes the workbooks of one archive into `folder`. Raises on the first failure. Nothing is
+// written when the archive, which is deleted after, or a workbook it replaces is open in another
+// program.
+void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, const std::filesystem::path& folder) {
+    Console& console = Console::Current();
+    FileInUse::Require(disk, archivePath);  // before this program opens it too
+    ZipArchive archive(archivePath);
+    const std::vector<ZipArchive::Entry>& entries = archive.Entries();
+    ForEachWorkbook(archive, folder, [&](size_t index, const std::string&, const std::filesystem::path& target) {
+        const std::optional<Disk::Status> existing = disk.Stat(target);
+        if (existing && existing->Size != entries[index].UncompressedSize) FileInUse::Require(disk, target);
+    });
+    ForEachWorkbook(archive, folder, [&](size_t index, const std::string& name, const std::filesystem::path& target) {
+        const ZipArchive::Entry& entry = entries[index];
         const std::optional<Disk::Status> existing = disk.Stat(target);
         if (existing && !existing->IsRegularFile) throw IOException("'" + target.string() + "' is not a file");
         if (existing && existing->Size == entry.UncompressedSize) {
             console.WriteLine("Skipping existing file: " + name);
-            continue;
+            return;
         }
         // Refused before anything is written or announced.
         ArchiveEntryBounds::Check(entry, disk.FreeSpace(folder));
@@ -101,7 +119,7 @@ void ExtractWorkbooks(Disk& disk, const std::filesystem::path& archivePath, cons
         }
         archive.ExtractTo(index, target, disk);
         console.WriteLine("Extracted: " + name);
-    }
+    });
 }
 
 }  // namespace

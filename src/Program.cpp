@@ -12,6 +12,7 @@
 #include "CommandLine.h"
 #include "platform/Console.h"
 #include "platform/Disk.h"
+#include "platform/RetryingDisk.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
@@ -80,7 +81,9 @@ int Program::Main(const std::vector<std::string>& arguments) {
 
 int Program::RunMenu() {
     Console& console = Console::Current();
-    RealDisk disk;
+    // Another program's brief hold on a file just written (a scanner, an indexer) is waited out.
+    RealDisk system;
+    RetryingDisk disk(system);
     try {
         RemoveStaleTemporaryFiles(WorkspaceFolders::OfProgram());
         if (!ValidateInputFiles(disk)) {

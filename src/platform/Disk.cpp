@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/FileInUse.h"
 #include "platform/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,10 @@ std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
 
 void RealDisk::DeleteFile(const fs::path& file) {
     if (::unlink(file.c_str()) != 0) Fail("Could not delete", file, errno);
+}
+
+bool RealDisk::IsHeldOpen(const fs::path&) {
+    return false;
 }
 #endif
 
@@ -236,8 +241,8 @@ fs::path WriteAndPlace(Disk& disk, const fs::path& target, const fs::path& desti
         throw;
     }
 #ifndef _WIN32
-    // Make the rename itself durable; the new file is in place either way. (On Windows the rename
-    // writes through before it returns.)
+    // Make the rename itself durable; the new file is in place either way. (Windows has no such
+    // call for a folder: there the content is flushed and the rename left to the file system.)
     const int folder = ::open(placed.parent_path().empty() ? "." : placed.parent_path().c_str(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -253,6 +258,7 @@ fs::path WriteAndPlace(Disk& disk, const fs::path& target, const fs::path& desti
 void WriteAtomically(Disk& disk, const fs::path& target, const std::function<void(Disk::File& file)>& write,
                      const std::function<void()>& beforeReplace) {
     const fs::path destination = ResolveLinks(target);
+    FileInUse::Require(disk, destination);
     WriteAndPlace(disk, target, destination, write, [&](const fs::path& temporary) {
         if (beforeReplace) beforeReplace();
         disk.Rename(temporary, destination);

@@ -15,10 +15,15 @@
 #include "platform/FileSystem.h"
 
 // A failed file operation: the message names the file and gives the operating system's reason.
+// `Transient` marks a failure that another program's brief hold on the file causes (on Windows:
+// access denied, sharing or lock violation, as an antivirus scanner, the search indexer or a sync
+// client opening a file just written gives), which may clear when tried again.
 class DiskError : public IOException {
 public:
-    DiskError(const std::string& message, int error) : IOException(message), Errno(error) {}
+    DiskError(const std::string& message, int error, bool transient = false)
+        : IOException(message), Errno(error), Transient(transient) {}
     int Errno;
+    bool Transient;
 };
 
 class Disk {
@@ -59,6 +64,10 @@ public:
     virtual std::optional<Status> Stat(const std::filesystem::path& path) = 0;
     // Deletes the file.
     virtual void DeleteFile(const std::filesystem::path& file) = 0;
+    // Whether another program holds the file open so that it cannot be replaced or deleted now: on
+    // Windows, open without sharing writing or deletion (as Excel holds a workbook it shows). False
+    // when nothing is there, and always on Linux, whose programs cannot refuse to share a file.
+    virtual bool IsHeldOpen(const std::filesystem::path& file) = 0;
     // The bytes that may still be written on the file system holding `folder`.
     virtual uint64_t FreeSpace(const std::filesystem::path& folder) = 0;
     // The whole content of a file, and its status as of that read; a file longer than `maxBytes`
@@ -66,8 +75,9 @@ public:
     virtual std::string ReadFile(const std::filesystem::path& file, uint64_t maxBytes, Status* status = nullptr) = 0;
 
     // The pieces of an atomic write (see WriteAtomically).
-    // A new, empty, hidden file in the folder of `target` (".<name>.XXXXXX"), with the permissions
-    // of the file it will replace. Fails when `target` exists but may not be written.
+    // A new, empty, hidden file in the folder of `target` (".<name>.XXXXXX", on Windows also with
+    // the hidden attribute), with the permissions of the file it will replace. Fails when `target`
+    // exists but may not be written.
     virtual File CreateTemporaryBeside(const std::filesystem::path& target) = 0;
     // Appends `data` at the file's current end.
     virtual void Write(File& file, std::string_view data) = 0;
@@ -75,7 +85,8 @@ public:
     virtual void WriteAt(File& file, uint64_t offset, std::string_view data) = 0;
     // Makes what was written durable.
     virtual void Sync(File& file) = 0;
-    // Renames `from` onto `to`, replacing it in one step.
+    // Renames `from` onto `to`, replacing it in one step. The renames take temporary files into
+    // place: on Windows they clear the hidden attribute of `from` first, so the file is seen.
     virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     // Renames `from` to `to` unless something named `to` exists: then renames nothing and returns
     // false. The check and the rename are one step where the file system allows it.
@@ -103,6 +114,7 @@ public:
     bool CreateDirectories(const std::filesystem::path& folder) override;
     std::optional<Status> Stat(const std::filesystem::path& path) override;
     void DeleteFile(const std::filesystem::path& file) override;
+    bool IsHeldOpen(const std::filesystem::path& file) override;
     uint64_t FreeSpace(const std::filesystem::path& folder) override;
     std::string ReadFile(const std::filesystem::path& file, uint64_t maxBytes, Status* status = nullptr) override;
     File CreateTemporaryBeside(const std::filesystem::path& target) override;
@@ -119,7 +131,8 @@ public:
 // Replaces `target` atomically: `write` fills a temporary file beside the file `target` names
 // (beside the file a symbolic link points to, so the link stays and its file gets the content),
 // which is made durable and renamed onto it; `beforeReplace`, when given, runs just before the
-// rename and may raise to stop it. On any failure the temporary file is removed and the
+// rename and may raise to stop it. When the file is open in another program (FileInUse), raises
+// FileInUseError before anything is written. On any failure the temporary file is removed and the
 // target is left as it was. A failed file operation is raised as DiskError naming `target` with the
 // operating system's reason, another IOException as one naming `target`; other errors of `write`
 // propagate unchanged.

@@ -1,9 +1,10 @@
 // RealDisk on Windows: files through the C library's descriptors on UTF-16 names, a file's
-// identity and times from its handle, and replacement by MoveFileExW writing through.
+// identity and times from its handle, and replacement by MoveFileExW.
 #ifdef _WIN32
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -16,12 +17,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& action, const fs::path& path, int error) {
-    throw DiskError(action + " '" + path.string() + "': " + std::strerror(error), error);
+[[noreturn]] void Fail(const std::string& action, const fs::path& path, int error, bool transient = false) {
+    throw DiskError(action + " '" + path.string() + "': " + std::strerror(error), error, transient);
+}
+
+[[noreturn]] void FailWithWindowsError(const std::string& action, const fs::path& path, DWORD error) {
+    Fail(action, path, ErrnoFromWindowsError(error), IsBriefLockError(error));
 }
 
 [[noreturn]] void FailWithLastError(const std::string& action, const fs::path& path) {
-    Fail(action, path, ErrnoFromWindowsError(GetLastError()));
+    FailWithWindowsError(action, path, GetLastError());
+}
+
+// A failed read through the C library, which clears _doserrno first. The C library gives EINVAL
+// ("Invalid argument") for a Windows error it has no errno for, as for a file kept online only that
+// its sync client could not fetch; _doserrno keeps Windows' own error ("errno, _doserrno,
+// _sys_errlist, and _sys_nerr").
+[[noreturn]] void FailReading(const fs::path& path) {
+    const int error = errno;
+    if (error == EINVAL && IsCloudFileError(static_cast<DWORD>(_doserrno))) {
+        throw DiskError("Could not read the file '" + path.string() +
+                            "': it is kept online only (OneDrive or another cloud folder) and could not be downloaded. "
+                            "Connect to the internet or make the file available on this device, then try again.",
+                        EIO);
+    }
+    Fail("Could not read the file", path, error);
 }
 
 // 100-nanosecond ticks between 1601-01-01 (FILETIME's start) and 1970-01-01.
@@ -112,12 +132,29 @@ std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
 }
 
 void RealDisk::DeleteFile(const fs::path& file) {
-    if (PathCalls::Unlink(file) != 0) Fail("Could not delete", file, errno);
+    // The C library's unlink would keep only an errno, not whether the failure may pass.
+    if (!DeleteFileW(file.c_str())) FailWithLastError("Could not delete", file);
+}
+
+bool RealDisk::IsHeldOpen(const fs::path& file) {
+    // Replacing or deleting the file needs DELETE access, writing it GENERIC_WRITE: a program that
+    // has it open without sharing these (Excel with a workbook it shows) makes the open fail with a
+    // sharing violation ("Creating and Opening Files"). Access denied is the file's own permission,
+    // which the writers report as such.
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
 std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* status) {
+    _doserrno = 0;
     File input(PathCalls::Open(file, O_RDONLY), file);
-    if (input.Descriptor() < 0) Fail("Could not read the file", file, errno);
+    if (input.Descriptor() < 0) FailReading(file);
     Status opened;
     if (!StatusOf(HandleOf(input.Descriptor()), opened)) FailWithLastError("Could not read the file", file);
     if (opened.Size > maxBytes) Fail("Could not read the file", file, EFBIG);
@@ -125,8 +162,9 @@ std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* 
     content.reserve(static_cast<size_t>(opened.Size));
     char buffer[1 << 16];
     for (;;) {
+        _doserrno = 0;
         const int got = ::_read(input.Descriptor(), buffer, sizeof buffer);
-        if (got < 0) Fail("Could not read the file", file, errno);
+        if (got < 0) FailReading(file);
         if (got == 0) break;
         if (content.size() + static_cast<size_t>(got) > maxBytes) Fail("Could not read the file", file, EFBIG);
         content.append(buffer, static_cast<size_t>(got));
@@ -138,8 +176,9 @@ std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* 
 Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
     // A file the user made read-only is not replaced, though the folder would allow the rename.
     if (::_waccess(target.c_str(), 2) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
+    // Hidden until the rename puts it in place (Rename clears the attribute); a dot hides nothing here.
     fs::path path;
-    const int descriptor = CreateNewBeside(target, 0, FILE_ATTRIBUTE_NORMAL, path);
+    const int descriptor = CreateNewBeside(target, 0, FILE_ATTRIBUTE_HIDDEN, path);
     return File(descriptor, path);
 }
 
@@ -156,18 +195,37 @@ void RealDisk::Sync(File& file) {
     if (!FlushFileBuffers(HandleOf(file.Descriptor()))) FailWithLastError("Could not write the file", file.Path());
 }
 
+namespace {
+
+// The temporary file is hidden while it is written; the file it becomes must not be. A file kept
+// hidden after all is still whole, so a failure here is raised like the rename's own.
+void Unhide(const fs::path& file, const std::string& action, const fs::path& target) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) FailWithLastError(action, target);
+    if ((attributes & FILE_ATTRIBUTE_HIDDEN) == 0) return;
+    const DWORD kept = attributes & ~FILE_ATTRIBUTE_HIDDEN;
+    if (!SetFileAttributesW(file.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) FailWithLastError(action, target);
+}
+
+}  // namespace
+
+// MOVEFILE_WRITE_THROUGH makes MoveFileExW return only once a move done as copy and delete (to
+// another volume) is flushed; for a rename within a volume, as here, MoveFileEx's page promises
+// nothing about when the new name reaches the disk. The content was flushed before (Sync).
 void RealDisk::Rename(const fs::path& from, const fs::path& to) {
+    Unhide(from, "Could not replace", to);
     if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         FailWithLastError("Could not replace", to);
     }
 }
 
 bool RealDisk::RenameNoReplace(const fs::path& from, const fs::path& to) {
+    Unhide(from, "Could not write the file", to);
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-    Fail("Could not write the file", to, ErrnoFromWindowsError(error));
+    FailWithWindowsError("Could not write the file", to, error);
 }
 
 void RealDisk::Remove(const fs::path& file) noexcept {

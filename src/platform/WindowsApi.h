@@ -13,6 +13,21 @@
 
 #include <cerrno>
 
+// Whether a Windows error is one that another program's brief hold on a file gives (an antivirus
+// scanner, the search indexer or a sync client opening a file just written), worth trying again:
+// ERROR_ACCESS_DENIED also stands for a file whose deletion is pending while a scanner has it open.
+inline bool IsBriefLockError(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Whether a Windows error says that a cloud file (OneDrive and other sync clients: a file kept online
+// only) could not be fetched: the ERROR_CLOUD_FILE_* codes of "System Error Codes (300-499)",
+// which MinGW's headers lack.
+inline bool IsCloudFileError(DWORD error) {
+    return error == 358 || (error >= 362 && error <= 366) || error == 374 || error == 375 ||
+           (error >= 377 && error <= 383) || (error >= 386 && error <= 398) || error == 404;
+}
+
 // The errno value closest to a Windows error code, so that messages and the callers' checks
 // (ENOENT, EACCES, ENOSPC, ...) read the same as on Linux.
 inline int ErrnoFromWindowsError(DWORD error) {

@@ -311,6 +311,29 @@ class PriceListUpdateTest(TranscriptTestCase):
         self.assertEqual(price_list.read_bytes(), original)
         self.assertFalse(ws.path("Data/Backup").exists())
 
+    def test_list_open_in_a_spreadsheet_program_is_named_and_left_alone(self):
+        """Excel's and LibreOffice's owner files beside the list: the update says so and writes
+        nothing (no backup, no temporary file); once the list is closed it goes through."""
+        for owner in ("~$ProductPrice.xlsx", ".~lock.ProductPrice.xlsx#"):
+            with self.subTest(owner=owner):
+                ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
+                price_list = ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
+                original = price_list.read_bytes()
+                ws.write_text("Data/" + owner, "user,host\n")
+                result = ws.run("2\nkc3\nx")
+                self.assertTranscriptMatches(result, session(
+                    r".*1\. SKU: B, Size: M\n" + re.escape(RULE) +
+                    re.escape("The file 'ProductPrice.xlsx' is open in another program. Close it there and try again.\n"
+                              + RETURN)))
+                self.assertEqual(price_list.read_bytes(), original)
+                self.assertEqual(ws.files("Data"), sorted([LOCK, owner, "ProductPrice.xlsx"]))
+
+                ws.path("Data", owner).unlink()
+                result = ws.run("2\nkc3\nx")
+                self.assertIn("Successfully added 1 new entries", result.stdout)
+                self.assertEqual(price_rows(price_list)[1:], [("A", "M", 100), ("B", "M", 0)])
+                self.assertEqual(len(ws.files("Data/Backup")), 1)
+
     def test_read_only_list_is_reported_by_its_name(self):
         # Wine keeps a file without write permission read-only for Windows programs, root's too.
         if os.geteuid() == 0 and not WINE:

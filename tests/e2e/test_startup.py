@@ -105,6 +105,22 @@ class StartupTest(TranscriptTestCase):
                               + VALIDATED + MENU + EXIT + "q")
         self.assertEqual(ws.path(PAYMENTS, "111_changed.xlsx").read_bytes(), new)
 
+    def test_workbook_open_in_a_spreadsheet_program_stops_the_whole_archive(self):
+        """A workbook the archive would replace is open in Excel (its owner file beside it): nothing
+        of the archive is unpacked, not even the entries before it, and the archive is kept."""
+        ws = self.with_orders()
+        old, new = workbook("old"), workbook("a newer and longer text")
+        ws.write_bytes(f"{PAYMENTS}/111_open.xlsx", old)
+        ws.write_bytes(f"{PAYMENTS}/~$111_open.xlsx", b"owner")
+        ws.write_zip(f"{PAYMENTS}/update.zip", [("111_first.xlsx", new), ("111_open.xlsx", new)])
+        self.assertTranscript(ws.run("3\nq"),
+                              "Found ZIP file: update.zip\n"
+                              "Error extracting update.zip: The file '111_open.xlsx' is open in another program. "
+                              "Close it there and try again.\n"
+                              + VALIDATED + MENU + EXIT + "q")
+        self.assertEqual(ws.files(PAYMENTS), ["111_open.xlsx", "update.zip", "~$111_open.xlsx"])
+        self.assertEqual(ws.path(PAYMENTS, "111_open.xlsx").read_bytes(), old)
+
     def test_same_name_twice_in_one_archive(self):
         ws = self.with_orders()
         short, longer = workbook("s"), workbook("a longer label")

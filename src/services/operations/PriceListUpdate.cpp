@@ -13,6 +13,7 @@
 #include "platform/Culture.h"
 #include "platform/DateTime.h"
 #include "platform/Disk.h"
+#include "platform/FileInUse.h"
 #include "platform/Text.h"
 #include "services/domain/PriceKey.h"
 #include "services/domain/PriceListChoice.h"
@@ -140,6 +141,8 @@ bool AddFromExport(Disk& disk, const FileSystem::FileEntry& ordersExport, const 
     for (Combination& combination : added) {
         rows.push_back(ProductPriceRow{std::move(combination.SKU), std::move(combination.Size), Decimal()});
     }
+    // Nothing is written while the list is open in Excel: its save would fail after the backup.
+    FileInUse::Require(disk, priceList.Path);
     // The backup holds exactly what was read; the check runs again just before the replacement,
     // after the backup and the new file were written.
     RequireUnchanged(disk, priceList, snapshot);
@@ -205,6 +208,8 @@ OperationOutcome ProfitCalculationService::UpdateProductPriceList() {
         }
     } catch (const PriceListNotSaved& stopped) {
         stop(stopped.what(), OperationOutcome::Stopped);
+    } catch (const FileInUseError& inUse) {
+        stop(inUse.what(), OperationOutcome::Stopped);
     } catch (const std::exception& error) {
         stop(std::string("An error occurred while updating the product price list: ") + error.what(),
              OperationOutcome::Failed);

@@ -1,6 +1,7 @@
 #pragma once
-// Test Disk: the real file system, except that the Nth operation of one kind fails with a chosen
-// error number, as a disk would fail (a failed write writes nothing). It also counts the
+// Test Disk: the real file system, except that the Nth operation of one kind (and, when asked, the
+// ones after it) fails with a chosen error number, as a disk would fail (a failed write writes
+// nothing), or as another program's brief hold on the file does (a transient failure). It also counts the
 // operations of each kind, so a test can try every failure point in turn, and can run a hook just
 // before a rename, to make another program's change land at that moment.
 #include <gtest/gtest.h>
@@ -16,10 +17,11 @@
 class FaultyDisk final : public Disk {
 public:
     // The kinds of operation that can be made to fail. Writes include writes at an offset.
-    enum class Kind { Create, Write, Sync, Rename, Read };
-    static constexpr std::array<Kind, 5> Kinds = {Kind::Create, Kind::Write, Kind::Sync, Kind::Rename, Kind::Read};
+    enum class Kind { Create, Write, Sync, Rename, Read, Delete };
+    static constexpr std::array<Kind, 6> Kinds = {Kind::Create, Kind::Write, Kind::Sync,
+                                                  Kind::Rename, Kind::Read,  Kind::Delete};
     static const char* NameOf(Kind kind) {
-        static constexpr const char* names[] = {"create", "write", "fsync", "rename", "read"};
+        static constexpr const char* names[] = {"create", "write", "fsync", "rename", "read", "delete"};
         return names[static_cast<int>(kind)];
     }
 
@@ -66,11 +68,14 @@ public:
         });
     }
 
-    // Makes the `nth` (from 1) operation of `kind` fail with `error`; 0 makes none fail.
-    void FailAt(Kind kind, int nth, int error) {
+    // Makes the `nth` (from 1) operation of `kind` and the `times` - 1 after it fail with `error`,
+    // marked transient when asked; 0 makes none fail.
+    void FailAt(Kind kind, int nth, int error, int times = 1, bool transient = false) {
         failKind_ = kind;
         failAt_ = nth;
+        times_ = times;
         error_ = error;
+        transient_ = transient;
         counts_ = {};
         failed_ = false;
     }
@@ -86,7 +91,11 @@ public:
     }
     bool CreateDirectories(const std::filesystem::path& folder) override { return real_.CreateDirectories(folder); }
     std::optional<Status> Stat(const std::filesystem::path& path) override { return real_.Stat(path); }
-    void DeleteFile(const std::filesystem::path& file) override { real_.DeleteFile(file); }
+    void DeleteFile(const std::filesystem::path& file) override {
+        Step(Kind::Delete, "Could not delete", file);
+        real_.DeleteFile(file);
+    }
+    bool IsHeldOpen(const std::filesystem::path& file) override { return real_.IsHeldOpen(file); }
     uint64_t FreeSpace(const std::filesystem::path& folder) override { return real_.FreeSpace(folder); }
     std::string ReadFile(const std::filesystem::path& file, uint64_t maxBytes, Status* status) override {
         Step(Kind::Read, "Could not read the file", file);
@@ -132,15 +141,18 @@ private:
         Step(Kind::Rename, "Could not replace", to);
     }
     void Step(Kind kind, const std::string& action, const std::filesystem::path& path) {
-        if (++counts_[static_cast<size_t>(kind)] != failAt_ || kind != failKind_) return;
+        const int count = ++counts_[static_cast<size_t>(kind)];
+        if (kind != failKind_ || count < failAt_ || count >= failAt_ + times_) return;
         failed_ = true;
-        throw DiskError(action + " '" + path.string() + "': " + std::strerror(error_), error_);
+        throw DiskError(action + " '" + path.string() + "': " + std::strerror(error_), error_, transient_);
     }
 
     RealDisk real_;
     Kind failKind_ = Kind::Write;
     int failAt_ = 0;
+    int times_ = 1;
     int error_ = EIO;
+    bool transient_ = false;
     std::array<int, Kinds.size()> counts_{};
     bool failed_ = false;
     std::function<void()> beforeRename_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/FaultyDisk.h"
 
 namespace {
@@ -53,6 +54,15 @@ TEST_F(PriceListBackupTest, CopiesUnderAStampedNameWithoutOverwritingEarlierCopi
     EXPECT_EQ(Content(second), "second");
     EXPECT_EQ(Content(priceList), "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 3);
+}
+
+TEST_F(PriceListBackupTest, NameOutsideAsciiKeepsItsLetters) {
+    const fs::path priceList = folder_ / FileSystem::PathFromUtf8("Price_\u0930\u093e.xlsx");
+    RealDisk disk;
+    PriceListBackup::KeepCopy(disk, "x", priceList, folder_ / "Backup", *DateTime::FromParts(2024, 6, 1, 9, 5, 7));
+    const fs::directory_entry backup = *fs::directory_iterator(folder_ / "Backup");
+    const std::u8string name = backup.path().filename().u8string();
+    EXPECT_EQ(std::string(name.begin(), name.end()), "Price_\u0930\u093e_20240601_090507.xlsx");
 }
 
 TEST_F(PriceListBackupTest, FailedCopyLeavesNothingBehind) {
