@@ -64,7 +64,7 @@ int CreateNewBeside(const fs::path& target, DWORD access, DWORD flags, fs::path&
         std::string name = pattern;
         for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = Letters[random() % (sizeof Letters - 1)];
         path = target.parent_path() / fs::path(std::u8string(name.begin(), name.end()));
-        HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | access,
+        HANDLE handle = CreateFileW(PathCalls::SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | access,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW, flags,
                                     nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
@@ -95,11 +95,13 @@ void AtOffset(int descriptor, uint64_t offset, const std::string& action, const 
 }  // namespace
 
 std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
-    // Attributes only, shared with every other opener; a folder opens with backup semantics.
-    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = PathCalls::OpenAttributes(path, true);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
+        // ERROR_PATH_NOT_FOUND: a folder on the way is missing, so nothing is there, as ENOENT
+        // says on Linux. It is also what a plain name of MAX_PATH (260) characters or more gets
+        // ("Maximum Path Length Limitation"), of a file that may well be there: the long-path
+        // name OpenAttributes gives the system rules that meaning out.
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
         Fail("Could not examine", path, ErrnoFromWindowsError(error));
     }
@@ -137,7 +139,11 @@ std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* 
 
 Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
     // A file the user made read-only is not replaced, though the folder would allow the rename.
-    if (::_waccess(target.c_str(), 2) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
+    const DWORD attributes = GetFileAttributesW(PathCalls::SystemPath(target).c_str());
+    const int refusal = attributes == INVALID_FILE_ATTRIBUTES          ? ErrnoFromWindowsError(GetLastError())
+                        : (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES
+                                                                       : 0;
+    if (refusal != 0 && refusal != ENOENT) Fail("Could not write the file", target, refusal);
     fs::path path;
     const int descriptor = CreateNewBeside(target, 0, FILE_ATTRIBUTE_NORMAL, path);
     return File(descriptor, path);
@@ -157,14 +163,14 @@ void RealDisk::Sync(File& file) {
 }
 
 void RealDisk::Rename(const fs::path& from, const fs::path& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(PathCalls::SystemPath(from).c_str(), PathCalls::SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         FailWithLastError("Could not replace", to);
     }
 }
 
 bool RealDisk::RenameNoReplace(const fs::path& from, const fs::path& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(PathCalls::SystemPath(from).c_str(), PathCalls::SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
     Fail("Could not write the file", to, ErrnoFromWindowsError(error));
