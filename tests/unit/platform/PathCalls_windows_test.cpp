@@ -61,9 +61,11 @@ TEST(PathCallsTest, EveryFileCallTakesAPathLongerThanMaxPath) {
     const fs::path orders = folder / ("Orders_2025-06-01_2025-06-30_" + std::string(40, 'd') + "_458721.csv");
     FileSystem::AppendText(orders, "Sub Order No\r\n");
     FileSystem::AppendText(orders, "1\r\n");
-    CsvReader reader(orders);
-    ASSERT_TRUE(reader.Read());
-    EXPECT_EQ(reader.Fields(), std::vector<std::string>{"Sub Order No"});
+    {
+        CsvReader reader(orders);
+        ASSERT_TRUE(reader.Read());
+        EXPECT_EQ(reader.Fields(), std::vector<std::string>{"Sub Order No"});
+    }
 
     for (const FileSystem::FileEntry& file : FileSystem::ListFiles(folder, "")) disk.DeleteFile(file.Path);
     EXPECT_TRUE(FileSystem::ListFiles(folder, "").empty());
