@@ -163,14 +163,17 @@ void RealDisk::Sync(File& file) {
 }
 
 void RealDisk::Rename(const fs::path& from, const fs::path& to) {
-    if (!MoveFileExW(PathCalls::SystemPath(from).c_str(), PathCalls::SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(PathCalls::SystemPath(from).c_str(), PathCalls::SystemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         FailWithLastError("Could not replace", to);
     }
 }
 
 bool RealDisk::RenameNoReplace(const fs::path& from, const fs::path& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
-    if (MoveFileExW(PathCalls::SystemPath(from).c_str(), PathCalls::SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(PathCalls::SystemPath(from).c_str(), PathCalls::SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
     Fail("Could not write the file", to, ErrnoFromWindowsError(error));

@@ -178,8 +178,8 @@ std::vector<FileEntry> ListFiles(const fs::path& folder, std::string_view extens
 
 bool CreateDirectories(const fs::path& folder) {
 #ifdef _WIN32
-    // Folder by folder through the system's own call, which takes long-path names (std::filesystem
-    // under mingw stops at MAX_PATH).
+    // Folder by folder through the system's own call on long-path names (std::filesystem under
+    // mingw hands plain names to the C library, which stop at MAX_PATH).
     if (DirectoryExists(folder)) return false;
     const fs::path parent = folder.parent_path();
     if (folder.filename().empty()) return parent != folder && CreateDirectories(parent);  // a trailing separator

@@ -70,8 +70,8 @@ fs::path SystemPath(const fs::path& path) {
 
 HANDLE OpenAttributes(const fs::path& path, bool followLinks) {
     // Backup semantics: a folder opens too.
-    return CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING,
+    return CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
 }
 
@@ -92,8 +92,8 @@ int Open(const fs::path& path, int flags) {
     } else if ((flags & O_TRUNC) != 0) {
         disposition = TRUNCATE_EXISTING;
     }
-    HANDLE handle = CreateFileW(SystemPath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(SystemPath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return FailWith(GetLastError());
     const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
                                              _O_BINARY | ((flags & (O_WRONLY | O_RDWR)) == 0 ? _O_RDONLY : 0));
@@ -122,14 +122,16 @@ std::vector<fs::path> EntryNames(const fs::path& folder, std::error_code& error)
                                      nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         // No entry at all (a drive's empty root has not even "." and "..").
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) error.assign(ErrnoFromWindowsError(GetLastError()), std::generic_category());
+        const DWORD failure = GetLastError();
+        if (failure != ERROR_FILE_NOT_FOUND) error.assign(ErrnoFromWindowsError(failure), std::generic_category());
         return names;
     }
     do {
         const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..") names.emplace_back(name);
     } while (FindNextFileW(search, &found));
-    if (GetLastError() != ERROR_NO_MORE_FILES) error.assign(ErrnoFromWindowsError(GetLastError()), std::generic_category());
+    const DWORD failure = GetLastError();
+    if (failure != ERROR_NO_MORE_FILES) error.assign(ErrnoFromWindowsError(failure), std::generic_category());
     FindClose(search);
     return names;
 }
