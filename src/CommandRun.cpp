@@ -29,13 +29,12 @@ int StatusOf(OperationOutcome outcome) {
 // Raises UsageError unless the folders the command names exist: the base folder, and the folder
 // the summary goes into. Nothing is created for a mistyped name.
 void RequireFolders(const CommandLine& command) {
-    std::error_code ignored;
-    if (command.Folder && !fs::is_directory(*command.Folder, ignored)) {
+    if (command.Folder && !FileSystem::DirectoryExists(*command.Folder)) {
         throw UsageError("no such folder: " + command.Folder->string());
     }
     if (command.Summary) {
         const fs::path parent = command.Summary->parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ignored)) {
+        if (!parent.empty() && !FileSystem::DirectoryExists(parent)) {
             throw UsageError("no such folder for the summary: " + parent.string());
         }
     }

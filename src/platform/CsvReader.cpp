@@ -10,6 +10,7 @@
 #include <istream>
 
 #include "platform/Error.h"
+#include "platform/PathCalls.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ private:
 namespace {
 
 std::unique_ptr<std::istream> OpenFile(const std::filesystem::path& path) {
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    // On Windows the stream opens the long-path name with _wfopen, which hands it to CreateFileW.
+    auto file = std::make_unique<std::ifstream>(PathCalls::SystemPath(path), std::ios::binary);
     if (!file->is_open()) {
         throw IOException("Could not open the file '" + path.string() + "': " + std::strerror(errno));
     }

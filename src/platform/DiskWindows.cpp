@@ -84,7 +84,7 @@ int CreateNewBeside(const fs::path& target, DWORD access, DWORD flags, fs::path&
         std::string name = pattern;
         for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = Letters[random() % (sizeof Letters - 1)];
         path = target.parent_path() / fs::path(std::u8string(name.begin(), name.end()));
-        HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | access,
+        HANDLE handle = CreateFileW(PathCalls::SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | access,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW, flags,
                                     nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
@@ -115,11 +115,13 @@ void AtOffset(int descriptor, uint64_t offset, const std::string& action, const 
 }  // namespace
 
 std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
-    // Attributes only, shared with every other opener; a folder opens with backup semantics.
-    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = PathCalls::OpenAttributes(path, true);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
+        // ERROR_PATH_NOT_FOUND: a folder on the way is missing, so nothing is there, as ENOENT
+        // says on Linux. It is also what a plain name of MAX_PATH (260) characters or more gets
+        // ("Maximum Path Length Limitation"), of a file that may well be there: the long-path
+        // name OpenAttributes gives the system rules that meaning out.
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
         Fail("Could not examine", path, ErrnoFromWindowsError(error));
     }
@@ -133,7 +135,7 @@ std::optional<Disk::Status> RealDisk::Stat(const fs::path& path) {
 
 void RealDisk::DeleteFile(const fs::path& file) {
     // The C library's unlink would keep only an errno, not whether the failure may pass.
-    if (!DeleteFileW(file.c_str())) FailWithLastError("Could not delete", file);
+    if (!DeleteFileW(PathCalls::SystemPath(file).c_str())) FailWithLastError("Could not delete", file);
 }
 
 bool RealDisk::IsHeldOpen(const fs::path& file) {
@@ -141,8 +143,9 @@ bool RealDisk::IsHeldOpen(const fs::path& file) {
     // has it open without sharing these (Excel with a workbook it shows) makes the open fail with a
     // sharing violation ("Creating and Opening Files"). Access denied is the file's own permission,
     // which the writers report as such.
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(PathCalls::SystemPath(file).c_str(), GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
         return false;
@@ -175,7 +178,11 @@ std::string RealDisk::ReadFile(const fs::path& file, uint64_t maxBytes, Status* 
 
 Disk::File RealDisk::CreateTemporaryBeside(const fs::path& target) {
     // A file the user made read-only is not replaced, though the folder would allow the rename.
-    if (::_waccess(target.c_str(), 2) != 0 && errno != ENOENT) Fail("Could not write the file", target, errno);
+    const DWORD attributes = GetFileAttributesW(PathCalls::SystemPath(target).c_str());
+    const int refusal = attributes == INVALID_FILE_ATTRIBUTES          ? ErrnoFromWindowsError(GetLastError())
+                        : (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES
+                                                                       : 0;
+    if (refusal != 0 && refusal != ENOENT) Fail("Could not write the file", target, refusal);
     // Hidden until the rename puts it in place (Rename clears the attribute); a dot hides nothing here.
     fs::path path;
     const int descriptor = CreateNewBeside(target, 0, FILE_ATTRIBUTE_HIDDEN, path);
@@ -200,11 +207,11 @@ namespace {
 // The temporary file is hidden while it is written; the file it becomes must not be. A file kept
 // hidden after all is still whole, so a failure here is raised like the rename's own.
 void Unhide(const fs::path& file, const std::string& action, const fs::path& target) {
-    const DWORD attributes = GetFileAttributesW(file.c_str());
+    const DWORD attributes = GetFileAttributesW(PathCalls::SystemPath(file).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) FailWithLastError(action, target);
     if ((attributes & FILE_ATTRIBUTE_HIDDEN) == 0) return;
     const DWORD kept = attributes & ~FILE_ATTRIBUTE_HIDDEN;
-    if (!SetFileAttributesW(file.c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) FailWithLastError(action, target);
+    if (!SetFileAttributesW(PathCalls::SystemPath(file).c_str(), kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept)) FailWithLastError(action, target);
 }
 
 }  // namespace
@@ -214,7 +221,8 @@ void Unhide(const fs::path& file, const std::string& action, const fs::path& tar
 // nothing about when the new name reaches the disk. The content was flushed before (Sync).
 void RealDisk::Rename(const fs::path& from, const fs::path& to) {
     Unhide(from, "Could not replace", to);
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(PathCalls::SystemPath(from).c_str(), PathCalls::SystemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         FailWithLastError("Could not replace", to);
     }
 }
@@ -222,7 +230,9 @@ void RealDisk::Rename(const fs::path& from, const fs::path& to) {
 bool RealDisk::RenameNoReplace(const fs::path& from, const fs::path& to) {
     Unhide(from, "Could not write the file", to);
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(PathCalls::SystemPath(from).c_str(), PathCalls::SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
     FailWithWindowsError("Could not write the file", to, error);

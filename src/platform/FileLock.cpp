@@ -30,8 +30,9 @@ namespace {
 FileLock::FileLock(const std::filesystem::path& file) : file_(file) {
     // A reparse point (symbolic link, junction) is opened as itself, never followed.
     const auto open = [&file](DWORD access, DWORD disposition) {
-        return CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           disposition, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        return CreateFileW(PathCalls::SystemPath(file).c_str(), access,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     };
     HANDLE handle = open(GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     // Another user's lock file, or a read-only one: LockFileEx needs only read access.

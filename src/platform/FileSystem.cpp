@@ -35,12 +35,6 @@ fs::path& BaseDirectoryOverride() {
 // Milliseconds between 0001-01-01 and 1970-01-01.
 constexpr int64_t UnixEpochMilliseconds = 62135596800000;
 
-DateTime ToDateTime(fs::file_time_type time) {
-    auto systemTime = fs::file_time_type::clock::to_sys(time);
-    auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(systemTime.time_since_epoch());
-    return DateTime::FromTotalMilliseconds(UnixEpochMilliseconds + sinceEpoch.count());
-}
-
 // Closes a descriptor on every path out of a scope.
 class Descriptor {
 public:
@@ -153,39 +147,61 @@ std::string FitName(std::string_view head, std::string_view tail) {
 std::vector<FileEntry> ListFiles(const fs::path& folder, std::string_view extension) {
     std::vector<FileEntry> files;
     std::error_code error;
-    fs::directory_iterator it(folder, error);
+    const std::vector<fs::path> names = PathCalls::EntryNames(folder, error);
     if (error) Fail("Cannot list the folder", folder, error);
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        const fs::directory_entry& entry = *it;
-        std::string name = entry.path().filename().string();
-        std::error_code entryError;
-        if (!Text::EndsWithAsciiCaseBlind(name, extension) || IsSideFile(name) || !entry.is_regular_file(entryError)) continue;
+    for (const fs::path& entry : names) {
+        std::string name = entry.string();
+        if (!Text::EndsWithAsciiCaseBlind(name, extension) || IsSideFile(name)) continue;
         FileEntry file;
-        file.Path = entry.path();
+        file.Path = folder / entry;
+        PathCalls::FileStatus status;
+        if (PathCalls::Stat(file.Path, &status) != 0) {
+            const int failure = errno;
+            // Gone since the listing began, or a link to nothing: no file to read.
+            const bool gone = PathCalls::LinkStat(file.Path, &status) != 0 ? errno == ENOENT
+                                                                            : !status.IsRegularFile && !status.IsDirectory;
+            if (failure == ENOENT && gone) continue;
+            // A file that is there and cannot be examined (no permission, a loop of links, a name the
+            // system refuses) is never left out in silence: the run would miss what it holds.
+            Fail("Cannot read the file", file.Path, failure);
+        }
+        if (!status.IsRegularFile) continue;
         file.Name = std::move(name);
-        file.Size = entry.file_size(entryError);
-        if (entryError) continue;  // vanished or unreadable since the listing began
-        file.LastWriteTimeUtc = ToDateTime(entry.last_write_time(entryError));
-        if (entryError) continue;
+        file.Size = status.Size;
+        file.LastWriteTimeUtc = DateTime::FromTotalMilliseconds(UnixEpochMilliseconds + status.ModifiedNanoseconds / 1000000);
         files.push_back(std::move(file));
     }
-    if (error) Fail("Cannot list the folder", folder, error);
     // Byte order of UTF-8 names is code point order.
     std::sort(files.begin(), files.end(), [](const FileEntry& a, const FileEntry& b) { return a.Name < b.Name; });
     return files;
 }
 
 bool CreateDirectories(const fs::path& folder) {
+#ifdef _WIN32
+    // Folder by folder through the system's own call on long-path names (std::filesystem under
+    // mingw hands plain names to the C library, which stop at MAX_PATH).
+    if (DirectoryExists(folder)) return false;
+    const fs::path parent = folder.parent_path();
+    if (folder.filename().empty()) return parent != folder && CreateDirectories(parent);  // a trailing separator
+    if (!parent.empty() && parent != folder) CreateDirectories(parent);
+    if (PathCalls::MakeDirectory(folder) != 0) {
+        const int error = errno;
+        if (error == EEXIST && DirectoryExists(folder)) return false;  // made meanwhile
+        Fail("Cannot create the folder", folder, error);
+    }
+    return true;
+#else
     std::error_code error;
     bool created = fs::create_directories(folder, error);
     if (error) Fail("Cannot create the folder", folder, error);
     return created;
+#endif
 }
 
 uint64_t FreeSpace(const fs::path& folder) {
 #ifdef _WIN32
     ULARGE_INTEGER available{};
-    if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) {
+    if (!GetDiskFreeSpaceExW(PathCalls::SystemPath(folder).c_str(), &available, nullptr, nullptr)) {
         Fail("Cannot find the free space of", folder, ErrnoFromWindowsError(GetLastError()));
     }
     return available.QuadPart;
@@ -197,18 +213,18 @@ uint64_t FreeSpace(const fs::path& folder) {
 }
 
 bool DirectoryExists(const fs::path& folder) {
-    std::error_code error;
-    return fs::is_directory(folder, error);
+    PathCalls::FileStatus status;
+    return PathCalls::Stat(folder, &status) == 0 && status.IsDirectory;
 }
 
 std::optional<uint64_t> FileSize(const fs::path& file) {
-    PathCalls::FileStatus status {};
+    PathCalls::FileStatus status;
     if (PathCalls::Stat(file, &status) != 0) {
         if (errno == ENOENT) return std::nullopt;
         Fail("Cannot examine", file, errno);
     }
-    if (!S_ISREG(status.st_mode)) throw IOException("'" + file.string() + "' is not a file");
-    return static_cast<uint64_t>(status.st_size);
+    if (!status.IsRegularFile) throw IOException("'" + file.string() + "' is not a file");
+    return status.Size;
 }
 
 void DeleteFile(const fs::path& file) {

@@ -42,17 +42,16 @@ bool IsTemporaryName(std::string_view fileName) {
 std::vector<std::string> RemoveStale(const fs::path& folder, std::chrono::seconds minimumAge) {
     std::vector<std::string> failures;
     std::error_code error;
-    fs::directory_iterator it(folder, error);
     // A folder that is missing or is not one is the start-up check's to report, not this one's.
-    if (error) return failures;
+    const std::vector<fs::path> names = PathCalls::EntryNames(folder, error);
     const std::time_t now = std::time(nullptr);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const fs::path path = it->path();
-        if (!IsTemporaryName(path.filename().string())) continue;
-        // lstat: a link or folder of that name was not made by the writer and is left alone.
-        PathCalls::FileStatus status {};
-        if (PathCalls::LinkStat(path, &status) != 0 || !S_ISREG(status.st_mode)) continue;
-        if (now - status.st_mtime <= minimumAge.count()) continue;
+    for (const fs::path& name : names) {
+        if (!IsTemporaryName(name.string())) continue;
+        const fs::path path = folder / name;
+        // Not following links: a link or folder of that name was not made by the writer and is left alone.
+        PathCalls::FileStatus status;
+        if (PathCalls::LinkStat(path, &status) != 0 || !status.IsRegularFile) continue;
+        if (now - status.ModifiedNanoseconds / 1000000000 <= minimumAge.count()) continue;
         if (PathCalls::Unlink(path) != 0 && errno != ENOENT) {
             failures.push_back("Cannot delete '" + path.string() + "': " + std::strerror(errno));
         }

@@ -6,6 +6,7 @@
 
 #include "platform/Error.h"
 #include "platform/Disk.h"
+#include "platform/PathCalls.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ struct ZipArchive::Impl {
 ZipArchive::ZipArchive(const std::filesystem::path& path) : impl_(std::make_unique<Impl>()) {
     impl_->Path = path;
     int code = 0;
-    // libzip takes the name in UTF-8 on every system (path::string() gives UTF-8 on Windows).
-    impl_->Archive = zip_open(path.string().c_str(), ZIP_RDONLY, &code);
+    // libzip takes the name in UTF-8 on every system (path::string() gives UTF-8 on Windows) and
+    // hands it to CreateFileW there.
+    impl_->Archive = zip_open(PathCalls::SystemPath(path).string().c_str(), ZIP_RDONLY, &code);
     if (impl_->Archive == nullptr) {
         const std::string name = impl_->FileName();
         switch (code) {

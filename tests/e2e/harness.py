@@ -79,6 +79,8 @@ NOT_UNDER_WINE = {
         "wine shows a Windows program a POSIX symbolic link as the plain file it points to",
     "test_price_list_update.PriceListUpdateTest.test_lock_file_that_is_a_link_is_not_followed":
         "wine shows a Windows program a POSIX symbolic link as the plain file it points to",
+    "test_startup.StartupTest.test_a_statement_that_cannot_be_examined_stops_the_check_and_the_log_names_it":
+        "wine shows a Windows program a POSIX symbolic link as the plain file it points to",
 }
 # The reason the program gives for a full disk, as a regular expression. Wine's C library fails a
 # write that the disk cut short with "Invalid argument" and no Windows error (where Windows fails

@@ -94,7 +94,9 @@ class SideFilesTest(TranscriptTestCase):
         archive = [("March/", b""), ("March/.DS_Store", APPLE_DOUBLE), ("__MACOSX/", b""), ("__MACOSX/March/", b""),
                    ("__MACOSX/March/._.DS_Store", APPLE_DOUBLE)]
         for name in STATEMENTS:
-            archive += [(f"March/{name}", mac.path("Input/Payment Files", name).read_bytes()),
+            # The plain workspace's bytes: two generations of a workbook differ in their time stamps
+            # when a second boundary falls between them.
+            archive += [(f"March/{name}", plain.path("Input/Payment Files", name).read_bytes()),
                         (f"__MACOSX/March/._{name}", APPLE_DOUBLE)]
             mac.path("Input/Payment Files", name).unlink()
         mac.write_zip("Input/Payment Files/March.zip", archive)

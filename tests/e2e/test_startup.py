@@ -1,5 +1,6 @@
 """The start-up check: input folders, seller numbers and the unpacking of payment archives."""
 
+import os
 import re
 import unittest
 import zipfile
@@ -183,6 +184,17 @@ class StartupTest(TranscriptTestCase):
         self.assertEqual(ws.files(PAYMENTS), ["111_blocked.xlsx", "111_good.xlsx", "111_ok.xlsx",
                                               "a_not_a_zip.zip", "b_damaged.zip", "d_blocked.zip"])
         self.assertFalse(ws.path("Auth").exists())
+
+    def test_a_statement_that_cannot_be_examined_stops_the_check_and_the_log_names_it(self):
+        ws = self.with_orders()
+        ws.write_bytes(f"{PAYMENTS}/111_a.xlsx", workbook("a"))
+        # A loop of links: there, but its status cannot be read. Leaving it out would understate the
+        # settlement without a word.
+        os.symlink("111_b.xlsx", ws.path(PAYMENTS, "111_b.xlsx"))
+        self.assertTranscript(ws.run("k"), "Error validating input files: Failed to extract ID from input files.\n"
+                              + FAILED_EXIT + "k")
+        self.assertRegex(ws.read_text("Auth/log.txt"), "^" + STAMP + r"\[ExtractId\] IOException: " + re.escape(
+            f"Cannot read the file '{ws.path(PAYMENTS, '111_b.xlsx')}': Too many levels of symbolic links\n"))
 
 
 if __name__ == "__main__":

@@ -182,8 +182,7 @@ OperationOutcome ProfitCalculationService::UpdateProductPriceList() {
     };
     try {
         const WorkspaceFolders& folders = folders_;
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(folders.OrderFiles, ignored)) {
+        if (!FileSystem::DirectoryExists(folders.OrderFiles)) {
             stop("Input directory not found. Please create the 'Input' folder and place your files there.",
                  OperationOutcome::Stopped);
         } else {
