@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArchiveEntryBounds.h"
+#include "ArchiveEntryName.h"
 #include "Program.h"
 #include "platform/Console.h"
 #include "platform/Disk.h"
@@ -52,12 +53,6 @@ Error ExtractIdFailure(const std::exception& error, const WorkspaceFolders& fold
     return Error("Failed to extract ID from input files.", std::current_exception());
 }
 
-// The name an archive entry is written under: the part after the last "/" or "\".
-std::string BareFileName(const std::string& entryName) {
-    size_t separator = entryName.find_last_of("/\\");
-    return separator == std::string::npos ? entryName : entryName.substr(separator + 1);
-}
-
 // Whether an entry lies in the "__MACOSX" folder, where the Mac's Finder puts the AppleDouble
 // twin ("._<name>") of each file it zips.
 bool IsMacMetadata(std::string_view entryName) {
@@ -84,9 +79,11 @@ void ForEachWorkbook(const ZipArchive& archive, const std::filesystem::path& fol
         if (entry.Name.ends_with('/') || !Text::EndsWithAsciiCaseBlind(entry.Name, ".xlsx")) continue;
         // Never a path from the archive: only the bare name, directly in the folder. (A name ending
         // in ".xlsx" is never empty, "." or "..".)
-        std::string name = BareFileName(entry.Name);
+        std::string name = ArchiveEntryName::FileName(entry.Name);
         // What the Mac's Finder adds to every archive it makes is not the seller's.
         if (IsMacMetadata(entry.Name) || FileSystem::IsHiddenName(name)) continue;
+        // Refused before anything is written or announced, as are the bounds below.
+        ArchiveEntryName::Check(entry.Name);
         visit(index, name, folder / FileSystem::PathFromUtf8(name));
     }
 }

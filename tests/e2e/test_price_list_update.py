@@ -65,7 +65,8 @@ def session(*parts, key="k"):
             re.escape(key + CONTINUE + "c" + MENU + EXIT + "x"))
 
 
-class PriceListUpdateTest(TranscriptTestCase):
+class OrdersWorkspace:
+    """A workspace factory for TranscriptTestCase classes of the price list update."""
 
     def workspace_with_orders(self, exports):
         """A workspace that passes the start-up check; ``exports`` maps file names to (text, age in days)."""
@@ -75,6 +76,9 @@ class PriceListUpdateTest(TranscriptTestCase):
             path = ws.write_text("Input/Order Files/" + name, text)
             os.utime(path, (NOW - age * DAY, NOW - age * DAY))
         return ws
+
+
+class PriceListUpdateTest(OrdersWorkspace, TranscriptTestCase):
 
     def test_two_overlapping_exports_newest_first(self):
         ws = self.workspace_with_orders({
@@ -334,19 +338,6 @@ class PriceListUpdateTest(TranscriptTestCase):
                 self.assertEqual(price_rows(price_list)[1:], [("A", "M", 100), ("B", "M", 0)])
                 self.assertEqual(len(ws.files("Data/Backup")), 1)
 
-    def test_read_only_list_is_reported_by_its_name(self):
-        # Wine keeps a file without write permission read-only for Windows programs, root's too.
-        if os.geteuid() == 0 and not WINE:
-            self.skipTest("running as root, for whom permissions do not bite (the injected failures cover it)")
-        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
-        price_list = ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
-        original = price_list.read_bytes()
-        price_list.chmod(0o444)
-        result = ws.run("2\nkc3\nx")
-        self.assertIn("An error occurred while updating the product price list: Could not write the file '"
-                      + str(price_list) + "': Permission denied\n", result.stdout)
-        self.assertEqual(price_list.read_bytes(), original)
-
     def test_full_disk_is_reported_with_its_reason_and_nothing_is_lost(self):
         """A real ENOSPC from a small tmpfs mounted on Data: the message names the file and says the
         disk is full; the list and the backups are whole; after space is freed the next run works."""
@@ -393,17 +384,6 @@ class PriceListUpdateTest(TranscriptTestCase):
         self.assertEqual(result.stdout.count("An error occurred while updating the product price list: "), 2)
         self.assertEqual(price_list.read_bytes(), original)
         self.assertEqual(workbooks(ws, "Data/Backup"), [])
-
-    def test_lock_file_made_by_another_user_is_only_read(self):
-        # Wine keeps a file without write permission read-only for Windows programs, root's too.
-        if os.geteuid() == 0 and not WINE:
-            self.skipTest("running as root, for whom permissions do not bite (a unit test runs as another user)")
-        ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})
-        ws.write_workbook("Data/ProductPrice.xlsx", {"Sheet1": [HEADER, ["A", "M", 100]]})
-        ws.write_bytes("Data/" + LOCK, b"").chmod(0o444)
-        result = ws.run("2\nkc3\nx")
-        self.assertTranscriptMatches(result, session(
-            export_part("Orders_111.csv", 1, "ProductPrice.xlsx", 1, [("B", "M")], backup="ProductPrice")))
 
     def test_lock_file_that_is_a_link_is_not_followed(self):
         ws = self.workspace_with_orders({"Orders_111.csv": ("SKU,Size\nB,M\n", 0)})

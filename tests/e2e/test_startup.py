@@ -153,6 +153,34 @@ class StartupTest(TranscriptTestCase):
         self.assertEqual(ws.files("."), ["Input", ws.exe.name])
         self.assertEqual(ws.files("Input"), ["Order Files", "Payment Files"])
 
+    def test_entry_names_windows_would_not_write_as_a_plain_file_are_refused(self):
+        ws = self.with_orders()
+        good = workbook("good")
+        hostile = [
+            # On Windows: drive D's current folder, a stream inside a.csv, the null device.
+            ("a_drive.zip", "D:111_drive.xlsx",
+             "its name holds a colon, which Windows reads as a drive or as a stream of another file."),
+            ("b_stream.zip", "2024/a.csv:111_stream.xlsx",
+             "its name holds a colon, which Windows reads as a drive or as a stream of another file."),
+            ("c_device.zip", "2024/nul.tar.xlsx", 'Windows keeps the name "nul" for a device, not a file.'),
+            ("d_port.zip", "LPT\u00b9 .xlsx", 'Windows keeps the name "LPT\u00b9" for a device, not a file.'),
+            # Never printed as it is: the line break would put a line of the archive's making on
+            # the seller's screen. (The archive reader lets only tab, line feed and carriage return
+            # through: it reads other control bytes in code page 437, as symbols.)
+            ("e_control.zip", "111_a\nDeleted ZIP file: e_control.zip.xlsx", "its name holds a control character."),
+        ]
+        expected = ""
+        for archive, name, reason in hostile:
+            ws.write_zip(f"{PAYMENTS}/{archive}", [(f"111_{archive[:-4]}.xlsx", good), (name, good)])
+            printable = name.replace("\n", "\\x0A")
+            expected += (f"Found ZIP file: {archive}\nExtracted: 111_{archive[:-4]}.xlsx\n"
+                         f'Error extracting {archive}: The entry "{printable}" was not extracted: {reason}\n')
+        self.assertTranscript(ws.run("3\nq"), expected + VALIDATED + MENU + EXIT + "q")
+        # Nothing of the refused entries, in the folder or beside it; every archive is kept.
+        self.assertEqual(ws.files(PAYMENTS), sorted([archive for archive, _, _ in hostile] +
+                                                    [f"111_{archive[:-4]}.xlsx" for archive, _, _ in hostile]))
+        self.assertEqual(ws.files("."), ["Input", ws.exe.name])
+
     def test_failed_archives_are_kept_and_the_check_goes_on(self):
         ws = self.with_orders()
         good = workbook("good")

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
+#include "PermissionsTest.h"
 #include "TestFiles.h"
 #include "platform/FaultyDisk.h"
 #include "platform/xlsx/TemporaryFolder.h"
@@ -95,13 +95,14 @@ TEST(DiskTest, WriteAtomicallyReplacesTheFileALinkPointsTo) {
     EXPECT_EQ(ResolveLinks(folder / "Data" / "chain.xlsx"), folder / "Data" / "../elsewhere/list.xlsx");
 }
 
+using DiskPermissionsTest = PermissionsTest;
+
 // Replacing would succeed (the folder is writable), but the user made the file read-only.
-TEST(DiskTest, AReadOnlyFileIsNotReplaced) {
+TEST_F(DiskPermissionsTest, AReadOnlyFileIsNotReplaced) {
     TemporaryFolder folder;
     RealDisk disk;
     const fs::path target = TestFiles::Write(folder / "list.xlsx", "old");
     fs::permissions(target, fs::perms::owner_read);
-    if (std::ofstream(target, std::ios::app)) GTEST_SKIP() << "permissions do not bite for this user (root)";
     EXPECT_THROW(
         try { WriteText(disk, target, "new"); } catch (const DiskError& error) {
             EXPECT_EQ(error.what(), "Could not write the file '" + target.string() + "': Permission denied");
