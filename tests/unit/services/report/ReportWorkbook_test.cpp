@@ -146,6 +146,8 @@ TEST_F(ReportWorkbook, ShowsEachSheetAndItsRowsOnTheStatusLineThenSaving) {
         "Writing the report, sheet \"Summary\" (0 rows)", "Writing the report, sheet \"Detailed Data\" (6 rows)",
         "Writing the report, sheet \"Missing Orders\" (3 rows)", "Writing the report, sheet \"Pivot Table\" (0 rows)",
         "Writing the report, sheet \"SKU Profit Analysis\" (0 rows)",
-        "Writing the report, sheet \"SKU Pivot Summary\" (0 rows)", "Writing the report, saving"}));
+        "Writing the report, sheet \"SKU Pivot Summary\" (0 rows)",
+        "Writing the report, sheet \"Returns by Product\" (0 rows)",
+        "Writing the report, sheet \"Monthly Trend\" (0 rows)", "Writing the report, saving"}));
     EXPECT_GE(progress.Rows, 6 + 3) << "every row written is counted";
 }
