@@ -29,7 +29,7 @@ void AddChart(Xlsx::WorksheetWriter& sheet, const std::vector<ReturnsByProduct::
         data.Series[1].Values.push_back(static_cast<double>(products[i].Rto));
     }
     // Right of the table (columns A to I), one empty column between.
-    sheet.AddBarChart(Xlsx::BarChart("Returns and RTO, top 10", Xlsx::BarDirection::Horizontal, std::move(data),
+    sheet.AddBarChart(Xlsx::BarChart("Returns and RTO, top 10", Xlsx::BarDirection::HorizontalRanked, std::move(data),
                                      ReportColors::ChartFrame),
                       {.FromRow = 1, .FromColumn = ReturnsProfit + 2, .ToRow = 22, .ToColumn = ReturnsProfit + 11});
 }

@@ -114,7 +114,9 @@ void BarChart::AppendCategories(std::string& xml) const {
 }
 
 void BarChart::WritePart(ZipWriter& zip, const std::string& partName) const {
-    const bool horizontal = direction_ == BarDirection::Horizontal;
+    const bool horizontal = direction_ != BarDirection::Vertical;
+    // Categories from the top down, with the value axis kept at the bottom, beside the last one.
+    const bool topDown = direction_ == BarDirection::HorizontalRanked;
     std::string xml =
         std::string(XmlWriter::Declaration) +
         "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
@@ -130,7 +132,8 @@ void BarChart::WritePart(ZipWriter& zip, const std::string& partName) const {
     xml += "<c:gapWidth val=\"150\"/>"
            "<c:axId val=\"" + CategoryAxisId + "\"/><c:axId val=\"" + ValueAxisId + "\"/></c:barChart>"
            // Category labels at the low end of the value axis, so that negative bars do not cover them.
-           "<c:catAx><c:axId val=\"" + CategoryAxisId + "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+           "<c:catAx><c:axId val=\"" + CategoryAxisId + "\"/><c:scaling><c:orientation val=\"" +
+           (topDown ? "maxMin" : "minMax") + "\"/></c:scaling>"
            "<c:delete val=\"0\"/><c:axPos val=\"" + (horizontal ? "l" : "b") +
            "\"/><c:numFmt formatCode=\"General\" sourceLinked=\"1\"/>"
            "<c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/><c:tickLblPos val=\"low\"/>"
@@ -144,8 +147,10 @@ void BarChart::WritePart(ZipWriter& zip, const std::string& partName) const {
            "<c:numFmt formatCode=\"General\" sourceLinked=\"1\"/><c:majorTickMark val=\"out\"/>"
            "<c:minorTickMark val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:spPr>" + Line(colors_.Axis) +
            "</c:spPr><c:crossAx val=\"" + CategoryAxisId + "\"/>"
-           "<c:crosses val=\"autoZero\"/><c:crossBetween val=\"between\"/></c:valAx></c:plotArea>"
-           "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart>"
+           "<c:crosses val=\"" + (topDown ? "max" : "autoZero") + "\"/><c:crossBetween val=\"between\"/></c:valAx></c:plotArea>";
+    // Several series need a legend to tell their colours apart; one is named by the title.
+    if (data_.Series.size() > 1) xml += "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>";
+    xml += "<c:plotVisOnly val=\"1\"/><c:dispBlanksAs val=\"gap\"/></c:chart>"
            "<c:spPr>" + SolidFill(colors_.Background) + Line(colors_.Gridline) + "</c:spPr></c:chartSpace>";
     zip.WriteEntry(partName, xml);
 }

@@ -52,7 +52,11 @@ struct ChartFrameColors {
     uint32_t Background = 0;
 };
 
-enum class BarDirection { Horizontal, Vertical };
+enum class BarDirection {
+    Horizontal,        // bars from the left, the first category at the bottom
+    HorizontalRanked,  // bars from the left, the first category at the top, as a ranking reads
+    Vertical,          // columns, the first category at the left
+};
 
 class BarChart {
 public:
