@@ -59,6 +59,9 @@ std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups
     SkuProfitAnalysisSheet::Add(book, rows);
     ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
+    // The six sheets above number their cell styles first, as they would alone, whatever formats
+    // the sheets after them bring.
+    book.FinishSheets();
     ShowSheet("Returns by Product", 0);
     ReturnsByProductSheet::Add(book, rows);
     ShowSheet("Monthly Trend", 0);
