@@ -2,7 +2,6 @@
 
 #include "services/report/DetailColumns.h"
 
-
 std::string_view MonthlyTrend::MonthOf(std::string_view orderDateText) {
     // "-dd" ends every date the detail sheet writes; the year has four digits, or more in a
     // calendar that counts past 9999 (the Buddhist era from 9457).
