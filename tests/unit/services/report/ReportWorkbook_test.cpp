@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <filesystem>
 #include <string>
@@ -149,11 +148,11 @@ TEST_F(ReportWorkbook, LaterSheetsStylesAreNumberedAfterTheFirstSixSheets) {
     const WrittenPackage package(path);
     const auto stylesOf = [&](int first, int last) {
         std::set<int> styles;
-        const std::regex style(" s=\"([0-9]+)\"");
+        const std::string style = " s=\"";
         for (int sheet = first; sheet <= last; ++sheet) {
             const std::string xml = package.Part("xl/worksheets/sheet" + std::to_string(sheet) + ".xml");
-            for (auto it = std::sregex_iterator(xml.begin(), xml.end(), style); it != std::sregex_iterator(); ++it) {
-                styles.insert(std::stoi((*it)[1]));
+            for (auto at = xml.find(style); at != std::string::npos; at = xml.find(style, at + 1)) {
+                styles.insert(std::stoi(xml.substr(at + style.size())));
             }
         }
         return styles;
