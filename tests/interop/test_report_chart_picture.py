@@ -1,7 +1,8 @@
-"""The Summary sheet's "Profit by status" chart as a seller sees it: LibreOffice prints the report
-to PDF with every sheet on one page (so the Summary sheet is page 1, its table and the chart
-beside it), pdftoppm turns that page into pixels, and the pixels of the two bar colours are
-counted: profits drawn in one colour, losses in the other, none of a colour that has no bar.
+"""The report's charts as a seller sees them: LibreOffice prints the report to PDF with every sheet
+on one page (so the Summary sheet is page 1, its table and the chart beside it; "Returns by
+Product" page 7, "Monthly Trend" page 8), pdftoppm turns a page into pixels, and the pixels of the
+bar colours are counted: profits drawn in one colour, losses in the other, returns and RTO in
+theirs, none of a colour that has no bar.
 
 The reports come from write_test_report (VENDARO_TOOLS, under VENDARO_WINE the Windows build's).
 KEEP_PICTURES=DIR keeps the pictures."""
@@ -17,15 +18,17 @@ from pathlib import Path
 from test_report_interop import ENV, GROUPS, MISSING, ROWS, TOTALS, description, write_report
 
 
-def report_colour(name):
-    """A colour of the profit chart as its one home, src/services/report/ReportColors.h, gives it: (r, g, b)."""
+def report_colour(bars, name):
+    """A bar colour as its one home, src/services/report/ReportColors.h, gives it: (r, g, b)."""
     header = (Path(__file__).resolve().parents[2] / "src" / "services" / "report" / "ReportColors.h").read_text()
-    rgb = int(re.search(r"\." + name + r" = 0x([0-9A-Fa-f]{6})", header).group(1), 16)
+    rgb = int(re.search(bars + r"\{[^}]*\." + name + r" = 0x([0-9A-Fa-f]{6})", header).group(1), 16)
     return rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF
 
 
-PROFIT = report_colour("Bar")
-LOSS = report_colour("NegativeBar")
+PROFIT = report_colour("Profit", "Bar")
+LOSS = report_colour("Profit", "NegativeBar")
+RETURNS = report_colour("Returns", "Bar")
+RTO = report_colour("Rto", "Bar")
 # How far a channel may stray from the colour: antialiasing only blends the edges.
 TOLERANCE = 24
 RESOLUTION = 96
@@ -33,9 +36,9 @@ RESOLUTION = 96
 PDF_FILTER = 'pdf:calc_pdf_Export:{"SinglePageSheets":{"type":"boolean","value":"true"}}'
 
 
-def summary_picture(report, folder):
-    """The Summary sheet as LibreOffice prints it: (width, height, RGB bytes) of page 1, and the
-    PPM file it was read from."""
+def sheet_picture(report, folder, page):
+    """The sheet on `page` as LibreOffice prints it: (width, height, RGB bytes), and the PPM file
+    it was read from."""
     profile = Path(tempfile.mkdtemp(prefix="lo-picture-"))
     try:
         subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{profile}", "--convert-to",
@@ -44,9 +47,9 @@ def summary_picture(report, folder):
     finally:
         shutil.rmtree(profile, ignore_errors=True)
     pdf = folder / f"{report.stem}.pdf"
-    subprocess.run(["pdftoppm", "-f", "1", "-l", "1", "-r", str(RESOLUTION), "-singlefile", str(pdf),
-                    str(folder / "summary")], check=True, capture_output=True, timeout=120)
-    picture = folder / "summary.ppm"
+    subprocess.run(["pdftoppm", "-f", str(page), "-l", str(page), "-r", str(RESOLUTION), "-singlefile", str(pdf),
+                    str(folder / f"page{page}")], check=True, capture_output=True, timeout=120)
+    picture = folder / f"page{page}.ppm"
     data = picture.read_bytes()
     # Binary PPM: "P6", width, height, the largest value (255), one white space, then the pixels.
     fields, position = [], 0
@@ -80,10 +83,10 @@ class ChartPictureTest(unittest.TestCase):
         self.folder = Path(tempfile.mkdtemp(prefix="chart-picture-"))
         self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
 
-    def picture(self, text):
+    def picture(self, text, page=1):
         result, report = write_report(self.folder, text)
         self.assertEqual(result.returncode, 0, result.stderr)
-        picture = summary_picture(report, self.folder)
+        picture = sheet_picture(report, self.folder, page)
         keep = os.environ.get("KEEP_PICTURES")
         if keep:
             shutil.copy(picture[3], Path(keep) / f"{self.id().rsplit('.', 1)[-1]}.ppm")
@@ -102,6 +105,26 @@ class ChartPictureTest(unittest.TestCase):
         picture = self.picture(description([("Ads Cost", 0, "0", "0", "-12.5")], ("0", "0", "-12.5")))
         self.assertGreater(pixels_near(picture, LOSS), 500, "the loss bar is drawn")
         self.assertEqual(pixels_near(picture, PROFIT), 0, "no profit, no profit bar")
+
+    def test_returns_and_rto_side_by_side_in_their_own_colours(self):
+        # One product returned once, one with one RTO line among six: a bar of each.
+        picture = self.picture(description(GROUPS, TOTALS, ROWS, MISSING), page=7)
+        self.assertGreater(pixels_near(picture, RETURNS), 300, "the returns bar is drawn")
+        self.assertGreater(pixels_near(picture, RTO), 300, "the RTO bar is drawn")
+        self.assertEqual((pixels_near(picture, PROFIT), pixels_near(picture, LOSS)), (0, 0))
+
+    def test_months_profit_and_loss_in_the_summary_colours(self):
+        # February lost 150, March earned 812.59.
+        picture = self.picture(description(GROUPS, TOTALS, ROWS, MISSING), page=8)
+        profit, loss = pixels_near(picture, PROFIT), pixels_near(picture, LOSS)
+        self.assertGreater(loss, 500, "the loss bar is drawn")
+        self.assertGreater(profit, loss, "the larger profit bar is drawn")
+        self.assertEqual((pixels_near(picture, RETURNS), pixels_near(picture, RTO)), (0, 0))
+
+    def test_empty_report_draws_the_charts_without_bars(self):
+        for page in (7, 8):
+            picture = self.picture(description(), page=page)
+            self.assertEqual([pixels_near(picture, c) for c in (PROFIT, LOSS, RETURNS, RTO)], [0, 0, 0, 0])
 
 
 if __name__ == "__main__":

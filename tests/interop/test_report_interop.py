@@ -25,7 +25,11 @@ WINE = os.environ.get("VENDARO_WINE", "")
 TOOL_PATH = Path(os.environ.get("VENDARO_TOOLS", "build/tools")) / "write_test_report"
 TOOL = [WINE, f"{TOOL_PATH}.exe"] if WINE else [str(TOOL_PATH)]
 ENV = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC")
-SHEETS = ["Summary", "Detailed Data", "Missing Orders", "Pivot Table", "SKU Profit Analysis", "SKU Pivot Summary"]
+SHEETS = ["Summary", "Detailed Data", "Missing Orders", "Pivot Table", "SKU Profit Analysis", "SKU Pivot Summary",
+          "Returns by Product", "Monthly Trend"]
+RETURNS_HEADERS = ("SKU", "Size", "Order Lines", "Returns", "RTO", "Return Rate", "RTO Rate", "Profit",
+                   "Profit on Returns and RTO")
+TREND_HEADERS = ("Month", "Order Lines", "Settlement", "Product Cost", "Profit before Ads")
 DETAIL_HEADERS = ["SubOrderNo", "OrderDate", "SKU", "Size", "ReasonForCreditEntry", "Quantity", "LiveOrderStatus",
                   "Claims", "FinalSettlementAmount", "ProductCost", "Recovery", "Profit"]
 SKU_HEADERS = ["SKU", "Size", "Total Orders", "Total Quantity", "Product Price Per Item",
@@ -79,6 +83,25 @@ SKU_ROWS = [
     ("12345", "", 1, 1, 50, 99.99, 50, 99.99, 49.99),
     ("LOSS-SKU", "M", 1, 1, 80, 0, 80, 0, -80),
 ]
+
+
+# Per exact (SKU, size) of every detail row but the affiliate fee (S11): by (returns + RTO)² / lines,
+# then SKU and size in ordinal order (the empty SKU first, lower case after upper case).
+RETURNS_ROWS = [
+    ("KURTA-RED-01", "m", 1, 1, 0, 1.0, 0.0, -120.1, -120.1),
+    ("KURTA-RED-01", "M", 6, 0, 1, 0.0, 1 / 6, -157.5, 0),  # RTO_LOCKED; an absent status is no return
+    ("", "XL", 1, 0, 0, 0.0, 0.0, 0, 0),
+    ("   ", "M", 1, 0, 0, 0.0, 0.0, 50, 0),
+    ("12345", "", 1, 0, 0, 0.0, 0.0, 49.99, 0),
+    ("=SUM(1,2)", "Free Size", 1, 0, 0, 0.0, 0.0, 400, 0),
+    ("LOSS-SKU", "M", 1, 0, 0, 0.0, 0.0, -80, 0),
+    ("SUP-BLU-02", "L", 1, 0, 0, 0.0, 0.0, 100, 0),
+    ("TOP&TEE<5>", "S", 2, 0, 0, 0.0, 0.0, 20, 0),
+    ("ZERO-SKU", "M", 1, 0, 0, 0.0, 0.0, 0, 0),
+    ("kurta-red-01", "M", 1, 0, 0, 0.0, 0.0, 300.1, 0),
+]
+# The months of the order dates (S03 and S08 have none); the affiliate fee counts in its month.
+TREND_ROWS = [("2024-02", 1, 100, 250, -150), ("2024-03", 15, 2997.59, 2185, 812.59)]
 
 
 def field(value):
@@ -416,10 +439,11 @@ class FullReportTest(ReportTestCase):
 
     def test_table_sheets_keep_their_header_in_view_with_a_filter(self):
         for name, last_cell in (("Detailed Data", f"L{len(ROWS) + 1}"), ("Missing Orders", f"B{len(MISSING) + 1}"),
-                                ("SKU Profit Analysis", f"I{len(SKU_ROWS) + 1}")):
+                                ("SKU Profit Analysis", f"I{len(SKU_ROWS) + 1}"),
+                                ("Returns by Product", f"I{len(RETURNS_ROWS) + 1}")):
             sheet = self.book[name]
             self.assertEqual((sheet.freeze_panes, sheet.auto_filter.ref), ("A2", f"A1:{last_cell}"), name)
-        for name in ("Summary", "Pivot Table", "SKU Pivot Summary"):
+        for name in ("Summary", "Pivot Table", "SKU Pivot Summary", "Monthly Trend"):
             self.assertEqual((self.book[name].freeze_panes, self.book[name].auto_filter.ref), (None, None), name)
         # The name Excel gives each filtered range, local to its sheet (index in tab order).
         with zipfile.ZipFile(self.path) as package:
@@ -427,7 +451,8 @@ class FullReportTest(ReportTestCase):
         self.assertEqual(re.findall(r'<definedName name="_xlnm._FilterDatabase" localSheetId="(\d)" hidden="1">([^<]*)<',
                                     workbook),
                          [("1", f"'Detailed Data'!$A$1:$L${len(ROWS) + 1}"), ("2", f"'Missing Orders'!$A$1:$B${len(MISSING) + 1}"),
-                          ("4", f"'SKU Profit Analysis'!$A$1:$I${len(SKU_ROWS) + 1}")])
+                          ("4", f"'SKU Profit Analysis'!$A$1:$I${len(SKU_ROWS) + 1}"),
+                          ("6", f"'Returns by Product'!$A$1:$I${len(RETURNS_ROWS) + 1}")])
 
     def test_profit_chart_beside_the_summary_table(self):
         sheet = self.book["Summary"]
@@ -448,10 +473,67 @@ class FullReportTest(ReportTestCase):
         self.assertGreater(chart.anchor.to.col, chart.anchor._from.col)
         ods = convert(self.path, "ods")
         self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
-        self.assertEqual(ods_charts(ods), [("Profit by status", ["Summary.A2:Summary.A4"], ["Summary.E2:Summary.E4"])])
+        self.assertEqual(ods_charts(ods)[0], ("Profit by status", ["Summary.A2:Summary.A4"], ["Summary.E2:Summary.E4"]))
         pdf = convert(self.path, "pdf")
         self.addCleanup(shutil.rmtree, pdf.parent, ignore_errors=True)
         self.assertEqual(pdf.read_bytes()[:5], b"%PDF-")
+
+    def assertTableLooksLikeTheOthers(self, sheet, columns, rows):
+        """Header bold on the header fill, the whole table in a thin grid, nothing beyond it."""
+        for row in sheet.iter_rows(min_row=1, max_row=rows + 1, max_col=columns):
+            for cell in row:
+                sides = (cell.border.left, cell.border.right, cell.border.top, cell.border.bottom)
+                self.assertEqual([s.style for s in sides], ["thin"] * 4, cell.coordinate)
+                self.assertEqual(bool(cell.font.b), cell.row == 1, cell.coordinate)
+                self.assertEqual(cell.fill.fill_type == "solid", cell.row == 1, cell.coordinate)
+        self.assertEqual(sheet.cell(1, 1).fill.fgColor.rgb, "FFD3D3D3")
+        self.assertFalse(sheet.cell(rows + 2, 1).border.top.style and sheet.cell(2, columns + 1).border.left.style)
+
+    def test_returns_by_product(self):
+        sheet = self.book["Returns by Product"]
+        values = [tuple("" if v is None else v for v in row) for row in sheet.iter_rows(values_only=True)]
+        self.assertRowsAlmostEqual(values, [RETURNS_HEADERS] + RETURNS_ROWS)
+        self.assertTableLooksLikeTheOthers(sheet, 9, len(RETURNS_ROWS))
+        self.assertEqual({sheet.cell(r, c).number_format for r in range(2, len(RETURNS_ROWS) + 2) for c in (6, 7)},
+                         {"0.0%"})
+        self.assertEqual(sheet["H2"].number_format, "General")
+        self.assertAutoFitted(sheet, "I", ["Profit on Returns and RTO"], bold=True)
+        [chart] = sheet._charts
+        self.assertEqual((chart.tagname, chart.barDir, chart.grouping), ("barChart", "bar", "clustered"))
+        self.assertEqual(chart.title.tx.rich.p[0].r[0].t, "Returns and RTO, top 10")
+        # The first ten rows, categories SKU and Size, one series per count.
+        self.assertEqual([(s.tx.strRef.f, s.cat.multiLvlStrRef.f, s.val.numRef.f) for s in chart.series], [
+            ("'Returns by Product'!$D$1", "'Returns by Product'!$A$2:$B$11", "'Returns by Product'!$D$2:$D$11"),
+            ("'Returns by Product'!$E$1", "'Returns by Product'!$A$2:$B$11", "'Returns by Product'!$E$2:$E$11")])
+        self.assertEqual([[float(p.v) for p in s.val.numRef.numCache.pt] for s in chart.series],
+                         [[r[3] for r in RETURNS_ROWS[:10]], [r[4] for r in RETURNS_ROWS[:10]]])
+        self.assertEqual(chart.anchor._from.col, 10, "right of the table, one column between")
+
+    def test_monthly_trend(self):
+        sheet = self.book["Monthly Trend"]
+        self.assertRowsAlmostEqual(list(sheet.iter_rows(values_only=True)), [TREND_HEADERS] + TREND_ROWS)
+        self.assertTableLooksLikeTheOthers(sheet, 5, len(TREND_ROWS))
+        [chart] = sheet._charts
+        self.assertEqual((chart.tagname, chart.barDir, chart.grouping), ("barChart", "col", "clustered"))
+        self.assertEqual(chart.title.tx.rich.p[0].r[0].t, "Profit by month")
+        [series] = chart.series
+        self.assertEqual((series.tx.strRef.f, series.cat.strRef.f, series.val.numRef.f),
+                         ("'Monthly Trend'!$E$1", "'Monthly Trend'!$A$2:$A$3", "'Monthly Trend'!$E$2:$E$3"))
+        # The loss of February in the Summary chart's loss colour.
+        self.assertEqual([(p.idx, p.spPr.solidFill.srgbClr) for p in series.dPt], [(0, "C00000")])
+
+    def test_new_charts_in_libreoffice(self):
+        ods = convert(self.path, "ods")
+        self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
+        returns, trend = "&apos;Returns by Product&apos;", "&apos;Monthly Trend&apos;"
+        self.assertEqual(ods_charts(ods)[1:], [
+            ("Returns and RTO, top 10", [f"{returns}.A2:{returns}.B11"], [f"{returns}.D2:{returns}.D11",
+                                                                          f"{returns}.E2:{returns}.E11"]),
+            ("Profit by month", [f"{trend}.A2:{trend}.A3"], [f"{trend}.E2:{trend}.E3"])])
+        for name, headers, rows in (("Returns by Product", RETURNS_HEADERS, RETURNS_ROWS),
+                                    ("Monthly Trend", TREND_HEADERS, TREND_ROWS)):
+            self.assertEqual(self.csv[name][0], list(headers))
+            self.assertEqual(len(self.csv[name]), len(rows) + 1)
 
     def test_sku_pivot_output_in_libreoffice(self):
         rows = self.csv["SKU Pivot Summary"]
@@ -505,6 +587,16 @@ class EmptyReportTest(ReportTestCase):
         exported = export_csv(path)
         self.assertEqual(sorted(exported), sorted(SHEETS))
         self.assertEqual(exported["Detailed Data"], [DETAIL_HEADERS])
+        # The two newest sheets: headers only, and charts with their titles and axes but no series.
+        for name, headers, title in (("Returns by Product", RETURNS_HEADERS, "Returns and RTO, top 10"),
+                                     ("Monthly Trend", TREND_HEADERS, "Profit by month")):
+            self.assertEqual([r for r in book[name].iter_rows(values_only=True)], [headers])
+            self.assertEqual(exported[name], [list(headers)])
+            [chart] = book[name]._charts
+            self.assertEqual((chart.title.tx.rich.p[0].r[0].t, chart.series), (title, []))
+        ods = convert(path, "ods")
+        self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
+        self.assertEqual(ods_charts(ods), [("Returns and RTO, top 10", [], []), ("Profit by month", [], [])])
 
 
     def test_report_with_only_ads_cost_gets_a_chart_of_that_row(self):
@@ -514,7 +606,7 @@ class EmptyReportTest(ReportTestCase):
         self.assertEqual((series.cat.strRef.f, series.val.numRef.f), ("Summary!$A$2", "Summary!$E$2"))
         ods = convert(path, "ods")
         self.addCleanup(shutil.rmtree, ods.parent, ignore_errors=True)
-        self.assertEqual(ods_charts(ods), [("Profit by status", ["Summary.A2:Summary.A2"], ["Summary.E2:Summary.E2"])])
+        self.assertEqual(ods_charts(ods)[0], ("Profit by status", ["Summary.A2:Summary.A2"], ["Summary.E2:Summary.E2"]))
 
 
 class FailureTest(ReportTestCase):

@@ -1,7 +1,7 @@
 """Every XML part of the workbooks we write, judged by the file format's own schemas (the ISO/IEC
 29500-4 Transitional XSDs, the OPC schemas and the Dublin Core ones they import, kept in
-schemas/, see SOURCE.md there): a full report (chart, both pivot tables, frozen and filtered
-views), the empty report and a price list. The schema set is loaded offline: its imports that
+schemas/, see SOURCE.md there): a full report (its three charts, both pivot tables, frozen and
+filtered views), the empty report (charts without series) and a price list. The schema set is loaded offline: its imports that
 name a web address are pointed at the local copies.
 
 One departure from the published schemas, and only this one: sml.xsd declares the text element
@@ -185,7 +185,8 @@ class SchemaTest(unittest.TestCase):
         result, path = write_report(self.folder, description(GROUPS, TOTALS, ROWS, MISSING))
         self.assertEqual(result.returncode, 0, result.stderr)
         validated = self.assertValidPackage(path, [
-            "xl/charts/chart1.xml", "xl/drawings/drawing1.xml", "xl/pivotTables/pivotTable1.xml",
+            "xl/charts/chart1.xml", "xl/charts/chart2.xml", "xl/charts/chart3.xml", "xl/drawings/drawing1.xml",
+            "xl/drawings/drawing3.xml", "xl/pivotTables/pivotTable1.xml",
             "xl/pivotTables/pivotTable2.xml", "xl/pivotCache/pivotCacheDefinition1.xml", "xl/theme/theme1.xml",
             "docProps/core.xml", "docProps/app.xml"])
         self.assertGreaterEqual(validated, 25)
@@ -193,7 +194,7 @@ class SchemaTest(unittest.TestCase):
     def test_empty_report(self):
         result, path = write_report(self.folder, description())
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertValidPackage(path, ["xl/pivotTables/pivotTable2.xml", "docProps/core.xml"])
+        self.assertValidPackage(path, ["xl/pivotTables/pivotTable2.xml", "xl/charts/chart2.xml", "docProps/core.xml"])
 
     @unittest.skipIf(WINE or not PRICE_LIST_WRITER.exists(), "write_sample_workbook is a Linux tool")
     def test_price_list(self):

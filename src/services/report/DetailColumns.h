@@ -32,6 +32,11 @@ static_assert(NumberOf(DetailColumn::Profit) == Headers.size(), "one header text
 // The column's header text, which names the pivot tables' field.
 inline std::string FieldOf(DetailColumn column) { return std::string(Headers[NumberOf(column) - 1]); }
 
+// The order date column's text of a date: in `culture`'s calendar, "yyyy-MM-dd".
+inline std::string OrderDateText(const DateTime& date, const Culture& culture) {
+    return culture.FormatDate(date, Culture::DatePattern::YearMonthDay);
+}
+
 // The cells of one report row, in every column; the order date in `culture`'s calendar.
 inline void WriteRow(Xlsx::WorksheetWriter::RowCells& cells, const MergedRow& row, const Culture& culture) {
     const auto amountOrZero = [](const OptionalAmount& amount) { return amount ? amount->ToDouble() : 0.0; };
@@ -39,7 +44,7 @@ inline void WriteRow(Xlsx::WorksheetWriter::RowCells& cells, const MergedRow& ro
     cells.Text(NumberOf(SubOrderNo), TextOrEmpty(row.SubOrderNo));
     const OptionalDate& date = row.OrderDate;
     cells.Text(NumberOf(OrderDate),
-               date ? culture.FormatDate(*date, Culture::DatePattern::YearMonthDay) : std::string());
+               date ? OrderDateText(*date, culture) : std::string());
     cells.Text(NumberOf(Sku), RowSku(row).View());
     cells.Text(NumberOf(Size), TextOrEmpty(row.CSV_Size));
     cells.Text(NumberOf(ReasonForCreditEntry), TextOrEmpty(row.CSV_ReasonForCreditEntry));

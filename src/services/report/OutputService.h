@@ -23,7 +23,7 @@ public:
     // "Rs. " + the amount in the culture's number format with two decimals.
     std::string FormatMoney(const Decimal& amount) const;
 
-    // Writes the six-sheet report workbook to `path` (atomically; the folder is created when missing),
+    // Writes the report workbook to `path` (atomically; the folder is created when missing),
     // or, when a file of that name exists, beside it under the first free numbered name (a report
     // of the same dates finished within the same second): never over another file. Returns the
     // path written, as UTF-8 text. Its document properties say it was created at `createdUtc`.

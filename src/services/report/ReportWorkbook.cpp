@@ -1,4 +1,4 @@
-// OutputService::ExportToExcel: the six-sheet report workbook.
+// OutputService::ExportToExcel: the report workbook.
 #include <cstdint>
 #include <string>
 
@@ -9,8 +9,10 @@
 #include "platform/xlsx/write/WorkbookWriter.h"
 #include "services/report/DetailedDataSheet.h"
 #include "services/report/MissingOrdersSheet.h"
+#include "services/report/MonthlyTrendSheet.h"
 #include "services/report/OrderPivotSheet.h"
 #include "services/report/OutputService.h"
+#include "services/report/ReturnsByProductSheet.h"
 #include "services/report/SkuPivotSummarySheet.h"
 #include "services/report/SkuProfitAnalysisSheet.h"
 #include "services/report/SummarySheet.h"
@@ -57,6 +59,13 @@ std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups
     SkuProfitAnalysisSheet::Add(book, rows);
     ShowSheet("SKU Pivot Summary", 0);
     SkuPivotSummarySheet::Add(book, detailCache);
+    // The six sheets above number their cell styles first, as they would alone, whatever formats
+    // the sheets after them bring.
+    book.FinishSheets();
+    ShowSheet("Returns by Product", 0);
+    ReturnsByProductSheet::Add(book, rows);
+    ShowSheet("Monthly Trend", 0);
+    MonthlyTrendSheet::Add(book, rows);
     Console::Current().Progress().Begin("Writing the report, saving");
     const std::filesystem::path written = book.SaveAsNew();
     const std::u8string text = written.u8string();

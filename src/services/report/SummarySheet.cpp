@@ -37,14 +37,17 @@ void SummarySheet::Add(Xlsx::WorkbookWriter& book, const std::vector<SummaryGrou
 
 void SummarySheet::AddProfitChart(Xlsx::WorksheetWriter& sheet, const std::vector<SummaryGroup>& groups) {
     if (groups.empty()) return;  // no group row to draw
-    Xlsx::ChartSeries profit{.Sheet = sheet.Name(), .NameRow = 1, .NameColumn = 5, .Name = "Profit",
-                             .FirstRow = 2, .LastRow = static_cast<uint32_t>(groups.size()) + 1,
-                             .CategoryColumn = 1, .ValueColumn = 5, .Categories = {}, .Values = {}};
+    Xlsx::ChartData data{.Sheet = sheet.Name(), .NameRow = 1, .FirstRow = 2,
+                         .Rows = static_cast<uint32_t>(groups.size()), .FirstCategoryColumn = 1,
+                         .Categories = {{}},
+                         .Series = {{.NameColumn = 5, .Name = "Profit", .ValueColumn = 5, .Values = {},
+                                     .Colors = ReportColors::Profit}}};
     for (const SummaryGroup& group : groups) {
-        profit.Categories.push_back(group.Status.value_or(""));
-        profit.Values.push_back(group.TotalProfit.ToDouble());
+        data.Categories[0].push_back(group.Status.value_or(""));
+        data.Series[0].Values.push_back(group.TotalProfit.ToDouble());
     }
     // Right of the table (columns A to E), one empty column between.
-    sheet.AddBarChart(Xlsx::BarChart("Profit by status", std::move(profit), ReportColors::ProfitChart),
+    sheet.AddBarChart(Xlsx::BarChart("Profit by status", Xlsx::BarDirection::Horizontal, std::move(data),
+                                     ReportColors::ChartFrame),
                       {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
 }

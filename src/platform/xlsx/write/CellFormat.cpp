@@ -1,5 +1,7 @@
 #include "platform/xlsx/write/CellFormat.h"
 
+#include <utility>
+
 namespace Xlsx {
 
 CellFormat CellFormat::WithBold() const {
@@ -20,10 +22,17 @@ CellFormat CellFormat::WithThinBorder() const {
     return copy;
 }
 
+CellFormat CellFormat::WithNumberFormat(std::string code) const {
+    CellFormat copy = *this;
+    copy.NumberFormat = std::move(code);
+    return copy;
+}
+
 void CellFormat::Merge(const CellFormat& other) {
     Bold = Bold || other.Bold;
     if (other.FillRgb) FillRgb = other.FillRgb;
     ThinBorder = ThinBorder || other.ThinBorder;
+    if (!other.NumberFormat.empty()) NumberFormat = other.NumberFormat;
 }
 
 }  // namespace Xlsx

@@ -23,7 +23,7 @@ constexpr BuiltInNumberFormat BuiltInNumberFormats[] = {
 
 }  // namespace
 
-Styles::Styles() : cellFormats_{CellFormat{}} {}
+Styles::Styles() : cellFormats_{CellFormat{}}, numberFormatIds_{0} {}
 
 uint32_t Styles::CellStyleIndex(const CellFormat& format) {
     const auto found = std::find(cellFormats_.begin(), cellFormats_.end(), format);
@@ -32,6 +32,7 @@ uint32_t Styles::CellStyleIndex(const CellFormat& format) {
         fillColors_.push_back(*format.FillRgb);
     }
     cellFormats_.push_back(format);
+    numberFormatIds_.push_back(NumberFormatId(format.NumberFormat));
     return static_cast<uint32_t>(cellFormats_.size() - 1);
 }
 
@@ -80,15 +81,18 @@ void Styles::WritePart(ZipWriter& zip, const std::string& partName) const {
         "<diagonal/></border></borders>"
         "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
     xml += "<cellXfs count=\"" + std::to_string(cellFormats_.size()) + "\">";
-    for (const CellFormat& format : cellFormats_) {
+    for (size_t i = 0; i < cellFormats_.size(); ++i) {
+        const CellFormat& format = cellFormats_[i];
+        const uint32_t numberFormatId = numberFormatIds_[i];
         const size_t fillId = format.FillRgb
             ? FirstColorFillId + (std::find(fillColors_.begin(), fillColors_.end(), *format.FillRgb) - fillColors_.begin())
             : 0;
-        xml += "<xf numFmtId=\"0\" fontId=\"" + std::string(format.Bold ? "1" : "0") + "\" fillId=\"" +
+        xml += "<xf numFmtId=\"" + std::to_string(numberFormatId) + "\" fontId=\"" + std::string(format.Bold ? "1" : "0") + "\" fillId=\"" +
                std::to_string(fillId) + "\" borderId=\"" + (format.ThinBorder ? "1" : "0") + "\" xfId=\"0\"";
         if (format.Bold) xml += " applyFont=\"1\"";
         if (format.FillRgb) xml += " applyFill=\"1\"";
         if (format.ThinBorder) xml += " applyBorder=\"1\"";
+        if (numberFormatId != 0) xml += " applyNumberFormat=\"1\"";
         xml += "/>";
     }
     xml +=

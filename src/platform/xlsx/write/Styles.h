@@ -16,7 +16,8 @@ class Styles {
 public:
     Styles();
 
-    // The cell style index of `format` (0 for the default format), added when new.
+    // The cell style index of `format` (0 for the default format), added (with its number format)
+    // when new.
     uint32_t CellStyleIndex(const CellFormat& format);
     // The number format id of a format code: the built-in id when there is one, else a custom id
     // (from 164), added when new. Empty and "General" are 0.
@@ -26,6 +27,8 @@ public:
 
 private:
     std::vector<CellFormat> cellFormats_;
+    // The number format id of each cell format.
+    std::vector<uint32_t> numberFormatIds_;
     std::vector<uint32_t> fillColors_;
     std::vector<std::string> customNumberFormats_;
 };

@@ -56,9 +56,13 @@ PivotCache& WorkbookWriter::AddPivotCache(WorksheetWriter& source) {
     return *caches_.back();
 }
 
+void WorkbookWriter::FinishSheets() {
+    for (const auto& sheet : sheets_) sheet->Finish();
+}
+
 void WorkbookWriter::PrepareSave() {
     if (sheets_.empty()) throw InvalidOperationException("A workbook needs at least one worksheet to be saved.");
-    for (const auto& sheet : sheets_) sheet->Finish();
+    FinishSheets();
     for (const auto& sheet : sheets_) {
         for (const auto& table : sheet->PivotTables()) table->Validate();
     }

@@ -54,6 +54,11 @@ public:
     // without it they give none.
     void SetCreated(const DateTime& utc) { created_ = utc; }
 
+    // Completes every sheet added so far, as saving does: their cells take their style numbers now,
+    // ahead of the formats that sheets added later bring, and later writes to them raise
+    // InvalidOperationException.
+    void FinishSheets();
+
     // Writes the package to the path: writes a temporary file beside the target and renames it
     // into place, so on failure no file is left behind and a file already there is untouched.
     // Completes every sheet: later writes to the workbook raise InvalidOperationException. Raises

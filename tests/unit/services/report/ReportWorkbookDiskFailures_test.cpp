@@ -68,7 +68,7 @@ TEST(ReportWorkbookDiskFailures, EveryFailureNamesTheReportAndLeavesTheOldFileAl
                 // The write that got through is a whole workbook, beside the previous report.
                 EXPECT_EQ(TemporaryFolder::EntriesOf(folder / "Output"),
                           (std::vector<std::string>{"report.xlsx", "report_2.xlsx"}));
-                EXPECT_EQ(WorkbookReader(folder / "Output" / "report_2.xlsx").Sheets().size(), 6u);
+                EXPECT_EQ(WorkbookReader(folder / "Output" / "report_2.xlsx").Sheets().size(), 8u);
                 fs::remove(folder / "Output" / "report_2.xlsx");
             });
         EXPECT_GT(points, 0);

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/xlsx/read/WorkbookReader.h"
+#include "platform/xlsx/write/WrittenPackage.h"
 #include "services/CapturingConsole.h"
 #include "services/report/OutputService.h"
 #include "platform/Disk.h"
@@ -131,6 +133,37 @@ TEST_F(ReportWorkbook, WritesEveryTableCellAsTextOrNumber) {
     EXPECT_EQ(ReadSheet(path, "SKU Pivot Summary"), (Rows{{"SKU Pivot Summary"}}));
 }
 
+// The first six sheets' cells have the style numbers they would have without the later sheets: the
+// styles only those bring (a percentage) are numbered after all of theirs, the Summary's total row
+// (completed last) included.
+TEST_F(ReportWorkbook, LaterSheetsStylesAreNumberedAfterTheFirstSixSheets) {
+    std::vector<SummaryGroup> groups(1);
+    groups[0].Status = "Return";
+    const std::vector<MergedRow> rows = {Row("A_1", DateTime::FromParts(2024, 3, 9), "S", "Return", "1", "0"),
+                                         Row("B_1", DateTime::FromParts(2024, 4, 9), "T", "Shipped", "2", "0")};
+    const fs::path path = folder_ / "report.xlsx";
+    RealDisk disk;
+    OutputService(disk).ExportToExcel(groups, Amount("0"), Amount("0"), Amount("0"), rows, {}, path.string(), DateTime());
+
+    const WrittenPackage package(path);
+    const auto stylesOf = [&](int first, int last) {
+        std::set<int> styles;
+        const std::string style = " s=\"";
+        for (int sheet = first; sheet <= last; ++sheet) {
+            const std::string xml = package.Part("xl/worksheets/sheet" + std::to_string(sheet) + ".xml");
+            for (auto at = xml.find(style); at != std::string::npos; at = xml.find(style, at + 1)) {
+                styles.insert(std::stoi(xml.substr(at + style.size())));
+            }
+        }
+        return styles;
+    };
+    const std::set<int> firstSix = stylesOf(1, 6);
+    std::set<int> laterOnly = stylesOf(7, 8);
+    for (int style : firstSix) laterOnly.erase(style);
+    ASSERT_FALSE(laterOnly.empty()) << "the rates bring a style of their own";
+    EXPECT_LT(*firstSix.rbegin(), *laterOnly.begin());
+}
+
 TEST_F(ReportWorkbook, ShowsEachSheetAndItsRowsOnTheStatusLineThenSaving) {
     CapturingConsole console;
     RecordingProgressLine progress;
@@ -146,6 +179,8 @@ TEST_F(ReportWorkbook, ShowsEachSheetAndItsRowsOnTheStatusLineThenSaving) {
         "Writing the report, sheet \"Summary\" (0 rows)", "Writing the report, sheet \"Detailed Data\" (6 rows)",
         "Writing the report, sheet \"Missing Orders\" (3 rows)", "Writing the report, sheet \"Pivot Table\" (0 rows)",
         "Writing the report, sheet \"SKU Profit Analysis\" (0 rows)",
-        "Writing the report, sheet \"SKU Pivot Summary\" (0 rows)", "Writing the report, saving"}));
+        "Writing the report, sheet \"SKU Pivot Summary\" (0 rows)",
+        "Writing the report, sheet \"Returns by Product\" (0 rows)",
+        "Writing the report, sheet \"Monthly Trend\" (0 rows)", "Writing the report, saving"}));
     EXPECT_GE(progress.Rows, 6 + 3) << "every row written is counted";
 }

@@ -12,26 +12,34 @@
 namespace {
 
 using Xlsx::BarChart;
-using Xlsx::ChartSeries;
+using Xlsx::BarDirection;
+using Xlsx::ChartData;
 
-ChartSeries ProfitSeries() {
-    return {.Sheet = "Summary", .NameRow = 1, .NameColumn = 5, .Name = "Profit", .FirstRow = 2, .LastRow = 4,
-            .CategoryColumn = 1, .ValueColumn = 5, .Categories = {"Delivered", "", "R&D <x>"},
-            .Values = {362.6, 0.1, -55.5}};
+const Xlsx::BarColors ProfitColors{.Bar = 0x4472C4, .NegativeBar = 0xC00000};
+const Xlsx::ChartFrameColors Colors{.Gridline = 0xD9D9D9, .Axis = 0x7F7F7F, .Background = 0xFFFFFF};
+
+ChartData ProfitSeries() {
+    return {.Sheet = "Summary", .NameRow = 1, .FirstRow = 2, .Rows = 3, .FirstCategoryColumn = 1,
+            .Categories = {{"Delivered", "", "R&D <x>"}},
+            .Series = {{.NameColumn = 5, .Name = "Profit", .ValueColumn = 5, .Values = {362.6, 0.1, -55.5},
+                        .Colors = ProfitColors}}};
 }
 
-const Xlsx::BarChartColors Colors{.Bar = 0x4472C4, .NegativeBar = 0xC00000, .Gridline = 0xD9D9D9, .Axis = 0x7F7F7F,
-                                  .Background = 0xFFFFFF};
-
 TEST(BarChart, RefusesSeriesWhoseCachedCellsDoNotMatchItsRows) {
-    ChartSeries reversed = ProfitSeries();
-    reversed.LastRow = 1;
-    ChartSeries shortValues = ProfitSeries();
-    shortValues.Values.pop_back();
-    ChartSeries notFinite = ProfitSeries();
-    notFinite.Values[0] = NAN;
-    for (const ChartSeries& series : {reversed, shortValues, notFinite}) {
-        EXPECT_THROW(BarChart("Profit by status", series, Colors), ArgumentException);
+    ChartData shortCategories = ProfitSeries();
+    shortCategories.Categories[0].pop_back();
+    ChartData shortValues = ProfitSeries();
+    shortValues.Series[0].Values.pop_back();
+    ChartData notFinite = ProfitSeries();
+    notFinite.Series[0].Values[0] = NAN;
+    ChartData noSeries = ProfitSeries();
+    noSeries.Series.clear();
+    ChartData noCategories = ProfitSeries();
+    noCategories.Categories.clear();
+    ChartData noNameRow = ProfitSeries();
+    noNameRow.NameRow = 0;
+    for (const ChartData& data : {shortCategories, shortValues, notFinite, noSeries, noCategories, noNameRow}) {
+        EXPECT_THROW(BarChart("Profit by status", BarDirection::Horizontal, data, Colors), ArgumentException);
     }
 }
 
@@ -46,8 +54,8 @@ TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
     data.SetText(2, 1, "Delivered");
     // The pivot table takes the sheet's first relationship, the drawing the next.
     summary.AddPivotTable("PivotTable1", 10, 1, cache).AddRowField("Status", {});
-    summary.AddBarChart(BarChart("Profit by status", ProfitSeries(), Colors), {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
-    EXPECT_THROW(summary.AddBarChart(BarChart("Empty", ProfitSeries(), Colors), {.FromRow = 2, .FromColumn = 2, .ToRow = 2, .ToColumn = 3}),
+    summary.AddBarChart(BarChart("Profit by status", BarDirection::Horizontal, ProfitSeries(), Colors), {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
+    EXPECT_THROW(summary.AddBarChart(BarChart("Empty", BarDirection::Horizontal, ProfitSeries(), Colors), {.FromRow = 2, .FromColumn = 2, .ToRow = 2, .ToColumn = 3}),
                  ArgumentException);
     book.Save();
 
@@ -98,7 +106,7 @@ TEST(BarChart, ChartDrawingAndSheetAreLinkedBesidePivotTables) {
 TEST(BarChart, StatesItsColoursWithNegativeValuesApart) {
     TemporaryFolder folder;
     Xlsx::WorkbookWriter book(folder / "out.xlsx");
-    book.AddWorksheet("Summary").AddBarChart(BarChart("Profit by status", ProfitSeries(), Colors),
+    book.AddWorksheet("Summary").AddBarChart(BarChart("Profit by status", BarDirection::Horizontal, ProfitSeries(), Colors),
                                              {.FromRow = 1, .FromColumn = 7, .ToRow = 20, .ToColumn = 15});
     book.Save();
     const std::string chart = WrittenPackage(folder / "out.xlsx").Part("xl/charts/chart1.xml");

@@ -26,9 +26,9 @@ std::vector<std::string> EntryOrder(const std::filesystem::path& file) {
     return names;
 }
 
-Xlsx::ChartSeries OneBar() {
-    return {.Sheet = "Data", .NameRow = 1, .NameColumn = 2, .Name = "Price", .FirstRow = 2, .LastRow = 2,
-            .CategoryColumn = 1, .ValueColumn = 2, .Categories = {"A"}, .Values = {1.5}};
+Xlsx::ChartData OneBar() {
+    return {.Sheet = "Data", .NameRow = 1, .FirstRow = 2, .Rows = 1, .FirstCategoryColumn = 1, .Categories = {{"A"}},
+            .Series = {{.NameColumn = 2, .Name = "Price", .ValueColumn = 2, .Values = {1.5}, .Colors = {}}}};
 }
 
 // The parts come in the order spreadsheet applications write them, and the workbook's relationships
@@ -46,7 +46,7 @@ TEST(Packager, WritesThePartsInOrderAndLinksThemUp) {
     data.SetNumber(2, 2, 1.5);
     Xlsx::WorksheetWriter& pivot = book.AddWorksheet("Pivot");
     pivot.AddPivotTable("PivotTable1", 3, 1, cache).AddRowField("SKU", {});
-    pivot.AddBarChart(Xlsx::BarChart("Prices", OneBar(), {}), {.FromRow = 1, .FromColumn = 5, .ToRow = 10, .ToColumn = 9});
+    pivot.AddBarChart(Xlsx::BarChart("Prices", Xlsx::BarDirection::Horizontal, OneBar(), {}), {.FromRow = 1, .FromColumn = 5, .ToRow = 10, .ToColumn = 9});
     book.Save();
 
     EXPECT_EQ(EntryOrder(folder / "out.xlsx"),
