@@ -10,12 +10,9 @@
 
 namespace OrderFreeSum {
 
-// At most 4 decimal places and below 10^15 in magnitude: 2^31 such amounts, aligned to 4 places,
-// stay below 2^96, where Decimal starts rounding.
-inline bool Fits(const Decimal& amount) {
-    static const Decimal limit(1'000'000'000'000'000);
-    return amount.Scale() <= 4 && amount < limit && -limit < amount;
-}
+// At most 4 decimal places and at most 15 digits: 2^31 such amounts, aligned to 4 places, stay
+// below 2^96, where Decimal starts rounding.
+inline bool Fits(const Decimal& amount) { return amount.Scale() <= 4 && amount.CoefficientBelow(1'000'000'000'000'000); }
 
 // Whether whole numbers whose magnitudes add up to `magnitudeTotal` sum to an int in any grouping.
 inline bool FitsInt(int64_t magnitudeTotal) { return magnitudeTotal <= std::numeric_limits<int>::max(); }
