@@ -50,6 +50,8 @@ public:
     bool IsZero() const { return low_ == 0 && high_ == 0; }
     bool IsNegative() const { return negative_ && !IsZero(); }
     int Scale() const { return scale_; }
+    // Whether the coefficient (the digits without the decimal point) is below `bound`.
+    bool CoefficientBelow(uint64_t bound) const { return high_ == 0 && low_ < bound; }
 
     // Rounds to the given number of decimal places, half away from zero (for display only).
     Decimal RoundHalfAwayFromZero(int places) const;

@@ -207,7 +207,7 @@ ProfitRun ProfitCalculationService::ComputeProfit(std::optional<DateRange> dates
     }
 
     progress.Begin("Computing the profit of every order line");
-    for (MergedRow& row : rows) CompleteLinkedRow(row, rowPrices);
+    CompleteLinkedRows(rows, rowPrices);
     for (const CsvOrderRow& line : lines.RtoLockedLines) rows.push_back(MakeRtoLockedRow(line, rowPrices));
     for (const PaymentRow& fee : payments.AffiliateFeeRows) rows.push_back(MakeAffiliateFeeRow(fee));
 

@@ -67,6 +67,21 @@ MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*>& pa
     return row;
 }
 
+// Runs `work(begin, end, prices, result)` on slices of `count` rows side by side, one slice per
+// thread, each with a copy of `prices` (whose memo then holds a run's few thousand pairs once per
+// thread) and its own element of `results`, which gets one element per slice. `work` must not throw.
+template <typename Result, typename Work>
+void ForEachSliceWithPrices(size_t count, const RowPrices& prices, std::vector<Result>& results, const Work& work) {
+    constexpr size_t SmallestSlice = 4096;
+    TaskPool& pool = TaskPool::Shared();
+    const size_t slices = std::max<size_t>(1, std::min(pool.Threads() + 1, count / SmallestSlice));
+    results.assign(slices, Result());
+    pool.ForEach(slices, [&](size_t slice) {
+        RowPrices slicePrices = prices;
+        work(count * slice / slices, count * (slice + 1) / slices, slicePrices, results[slice]);
+    });
+}
+
 }  // namespace
 
 std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const LinkedPayments& payments,
@@ -130,16 +145,27 @@ PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows) {
     return prices;
 }
 
-std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, RowPrices& prices) {
+std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, const RowPrices& prices) {
+    // Each slice lists its own first-seen combinations; the slices' lists joined in order keep the
+    // first sighting of each.
+    std::vector<std::vector<std::string>> missingOfSlice;
+    ForEachSliceWithPrices(rows.size(), prices, missingOfSlice, [&](size_t begin, size_t end, RowPrices& slicePrices,
+                                                                   std::vector<std::string>& missing) {
+        std::unordered_set<std::string> seen;
+        for (size_t i = begin; i < end; ++i) {
+            const MergedRow& row = rows[i];
+            const std::string_view sku = RowSku(row).View();
+            if (Text::IsBlank(sku)) continue;
+            if (slicePrices.HasExactKey(sku, *row.CSV_Size)) continue;
+            std::string combination = PriceKey::Join(sku, row.CSV_Size.View());
+            if (seen.insert(combination).second) missing.push_back(std::move(combination));
+        }
+    });
     std::vector<std::string> missing;
     std::unordered_set<std::string> seen;
-    for (const MergedRow& row : rows) {
-        const std::string_view sku = RowSku(row).View();
-        if (Text::IsBlank(sku)) continue;
-        if (prices.HasExactKey(sku, *row.CSV_Size)) continue;
-        std::string combination = PriceKey::Join(sku, row.CSV_Size.View());
-        if (seen.insert(combination).second) missing.push_back(std::move(combination));
-    }
+    for (std::vector<std::string>& slice : missingOfSlice)
+        for (std::string& combination : slice)
+            if (seen.insert(combination).second) missing.push_back(std::move(combination));
     return missing;
 }
 
@@ -170,6 +196,22 @@ void CompleteLinkedRow(MergedRow& row, RowPrices& prices) {
         row.ProductCost = Decimal();
     }
     row.Profit = row.FinalSettlementAmount - row.ProductCost;
+}
+
+void CompleteLinkedRows(std::vector<MergedRow>& rows, const RowPrices& prices) {
+    // The failure raised is the one of the first row that fails, as when the rows are completed
+    // one after another: each slice stops at its first.
+    std::vector<std::exception_ptr> failures;
+    ForEachSliceWithPrices(rows.size(), prices, failures,
+                           [&](size_t begin, size_t end, RowPrices& slicePrices, std::exception_ptr& failure) {
+                               try {
+                                   for (size_t i = begin; i < end; ++i) CompleteLinkedRow(rows[i], slicePrices);
+                               } catch (...) {
+                                   failure = std::current_exception();
+                               }
+                           });
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 MergedRow MakeRtoLockedRow(const CsvOrderRow& line, RowPrices& prices) {

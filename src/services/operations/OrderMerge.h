@@ -25,7 +25,8 @@ std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const Lin
 PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows);
 
 // "sku|size" of every joined row whose exact price key the map lacks, distinct, in first-seen order.
-std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, RowPrices& prices);
+// The rows are looked at in slices side by side.
+std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, const RowPrices& prices);
 
 // The status of a row whose payment gave none: recovery reason, claims, the previous payment's
 // status, the order's reason (each trimmed: a view into the row's own text), else "Unknown".
@@ -33,6 +34,9 @@ TextRef DeriveStatus(const MergedRow& row);
 
 // Fills price, quantity, cost, status and profit of a joined row.
 void CompleteLinkedRow(MergedRow& row, RowPrices& prices);
+// CompleteLinkedRow of every row, in slices side by side; raises the failure of the first row
+// that fails.
+void CompleteLinkedRows(std::vector<MergedRow>& rows, const RowPrices& prices);
 
 // The row of an RTO_LOCKED line: nothing settled, the product's cost lost.
 MergedRow MakeRtoLockedRow(const CsvOrderRow& line, RowPrices& prices);

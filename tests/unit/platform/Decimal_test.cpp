@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -174,6 +175,15 @@ TEST(DecimalTest, NegationAndCompoundAssignmentKeepTheScale) {
     total -= D("15.375");
     EXPECT_EQ(total.ToPlainString(), "0.000");
     EXPECT_FALSE(total.IsNegative());
+}
+
+// The coefficient is the digits without the point, whatever the sign; one beyond 64 bits is never
+// below a 64-bit bound.
+TEST(DecimalTest, CoefficientBelowComparesTheDigitsWithoutThePoint) {
+    const std::tuple<const char*, uint64_t, bool> cases[] = {
+        {"-99.99", 10000, true}, {"99.99", 9999, false}, {"999999999999999", 1000000000000000, true},
+        {"1000000000000000", 1000000000000000, false}, {"0.00", 1, true}, {"18446744073709551616", UINT64_MAX, false}};
+    for (const auto& [text, bound, below] : cases) EXPECT_EQ(D(text).CoefficientBelow(bound), below) << text;
 }
 
 TEST(DecimalTest, DivisionByZeroRaises) {

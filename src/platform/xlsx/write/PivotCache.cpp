@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/Error.h"
-#include "platform/ParallelSort.h"
 #include "platform/TaskPool.h"
 #include "platform/xlsx/ColumnLetters.h"
+#include "platform/xlsx/write/CaseBlindSort.h"
 #include "platform/xlsx/write/CaseBlindText.h"
 #include "platform/xlsx/write/NumberText.h"
 #include "platform/xlsx/write/XmlEscape.h"
@@ -101,14 +101,13 @@ const std::vector<uint32_t>& PivotCache::SortedItems(uint32_t index) const {
     std::vector<uint32_t>& sorted = sortedItems_[index];
     const Field& field = fields_[index];
     if (sorted.size() != field.Items.size()) {
-        sorted.resize(field.Items.size());
-        for (uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
-        // Blank last, as the applications sort it. No two items are equal case-blind, so the
-        // order is the same however the sort splits the work.
-        ParallelSort(sorted, [&](uint32_t a, uint32_t b) {
-            if ((a == field.BlankItem) != (b == field.BlankItem)) return b == field.BlankItem;
-            return CaseBlindText::Less(field.Items[a], field.Items[b]);
-        }, TaskPool::Shared());
+        sorted = CaseBlindOrder(field.Items, TaskPool::Shared());
+        // Blank last, as the applications sort it. It may tie only with an empty text, so the
+        // other items' order is the same however the sort placed it.
+        if (field.BlankItem != NoItem) {
+            sorted.erase(std::find(sorted.begin(), sorted.end(), field.BlankItem));
+            sorted.push_back(field.BlankItem);
+        }
     }
     return sorted;
 }

@@ -254,6 +254,31 @@ TEST(CompleteLinkedRow, PricesCostsAndProfits) {
     }
 }
 
+// Enough rows to be handled in slices side by side: every row completed as when alone, and the
+// missing combinations in the order of their first row, however the slices split them.
+TEST(CompleteLinkedRows, ManyRowsInSlicesAsOneByOne) {
+    const PriceMap prices = Prices({{"abc|m", "150.50"}, {"sup|m", "70"}});
+    RowPrices rowPrices(prices, Parser);
+    const char* skus[] = {"ABC", "", "NEW1", "abc "};
+    std::vector<MergedRow> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back(Linked(i == 19990 ? "LAST" : i >= 12000 && i % 4 == 0 ? "LATE" : skus[i % 4], i % 3 ? "SUP" : "X", i % 5, i % 7 ? "Delivered" : "",
+                              i % 2 ? "10.5" : "-3"));
+    EXPECT_EQ(FindMissingPriceCombinations(rows, rowPrices), (std::vector<std::string>{"NEW1|M", "LATE|M", "LAST|M"}));
+    std::vector<MergedRow> completed = rows;
+    CompleteLinkedRows(completed, rowPrices);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CompleteLinkedRow(rows[i], rowPrices);
+        ASSERT_EQ(completed[i].Profit.ToPlainString(), rows[i].Profit.ToPlainString()) << i;
+        ASSERT_EQ(completed[i].XLSX_LiveOrderStatus, rows[i].XLSX_LiveOrderStatus) << i;
+    }
+    // A cost too large for any amount, in a late slice.
+    const PriceMap huge = Prices({{"abc|m", "79228162514264337593543950335"}, {"sup|m", "1"}});
+    rows[15000].CSV_SKU = "ABC";
+    rows[15000].CSV_Quantity = 2;
+    EXPECT_THROW(CompleteLinkedRows(rows, RowPrices(huge, Parser)), OverflowException);
+}
+
 TEST(CompleteLinkedRow, CancelledLostKeepsCost) {
     const PriceMap prices = Prices({{"abc|m", "100"}});
     RowPrices rowPrices(prices, Parser);

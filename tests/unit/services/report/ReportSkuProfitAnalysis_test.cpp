@@ -115,3 +115,49 @@ TEST(ReportSkuProfitAnalysis, AverageSellingPriceIsAnExactQuotientOrZero) {
     product.TotalQuantity = -2;
     EXPECT_TRUE(SkuProfitAnalysis::AverageSellingPrice(product).IsZero());
 }
+
+// Enough rows for the products to be summed in slices side by side: the totals, to the last
+// decimal place kept, and the price are those of adding the rows one after another, also where
+// an amount is so large that Decimal rounds and another grouping of the additions would change
+// the sum.
+TEST(ReportSkuProfitAnalysis, SlicedTotalsAreThoseOfAddingRowByRow) {
+    const char* skus[] = {"A", "B", "C"};
+    const char* amounts[] = {"12.5", "-3.75", "100", "0.0001", "-0.10", "7"};
+    const char* prices[] = {"5", "5.00", "4.5", "5.0"};  // equal prices: the first one seen is kept
+    std::vector<MergedRow> rows;
+    for (size_t i = 0; i < 30000; ++i) {
+        rows.push_back(Row({.CsvSku = skus[i % 3], .Size = "M", .Quantity = static_cast<int>(i % 4),
+                            .Price = prices[i * 7 % 4], .Cost = amounts[i % 6], .Settlement = amounts[(i + 2) % 6]}));
+    }
+    std::vector<MergedRow> rounding = rows;
+    rounding[0].FinalSettlementAmount = Amount("79228162514264337593500000000");
+    rounding[0].Profit = rounding[0].FinalSettlementAmount - rounding[0].ProductCost;
+    for (const std::vector<MergedRow>* list : {&rows, &rounding}) {
+        std::vector<SkuProfitRow> expected(3);
+        std::vector<bool> priced(3, false);
+        for (const MergedRow& row : *list) {
+            SkuProfitRow& product = expected[static_cast<size_t>((*row.CSV_SKU)[0] - 'A')];
+            ++product.TotalOrders;
+            product.TotalQuantity += row.QuantityUsed;
+            const size_t index = static_cast<size_t>(&product - expected.data());
+            if (!priced[index] || *row.ProductPrice > product.RealProductPrice) {
+                product.RealProductPrice = *row.ProductPrice;
+                priced[index] = true;
+            }
+            product.TotalProductCost += row.ProductCost;
+            product.TotalSettlement += row.FinalSettlementAmount;
+            product.ProfitLoss += row.Profit;
+        }
+        const std::vector<SkuProfitRow> products = SkuProfitAnalysis::Build(*list);
+        ASSERT_EQ(products.size(), 3u);
+        for (const SkuProfitRow& product : products) {
+            const SkuProfitRow& want = expected[static_cast<size_t>(product.SKU[0] - 'A')];
+            EXPECT_EQ(product.TotalOrders, want.TotalOrders) << product.SKU;
+            EXPECT_EQ(product.TotalQuantity, want.TotalQuantity) << product.SKU;
+            EXPECT_EQ(product.RealProductPrice.ToPlainString(), want.RealProductPrice.ToPlainString()) << product.SKU;
+            EXPECT_EQ(product.TotalProductCost.ToPlainString(), want.TotalProductCost.ToPlainString()) << product.SKU;
+            EXPECT_EQ(product.TotalSettlement.ToPlainString(), want.TotalSettlement.ToPlainString()) << product.SKU;
+            EXPECT_EQ(product.ProfitLoss.ToPlainString(), want.ProfitLoss.ToPlainString()) << product.SKU;
+        }
+    }
+}
