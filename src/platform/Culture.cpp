@@ -428,11 +428,12 @@ std::string CanonicalName(const std::string& localeName) {
     return name == InvariantName || name == "root" ? InvariantName : name;
 }
 
-// The locale name the user's settings give: the first non-empty of LC_ALL, LC_MESSAGES and LANG,
-// as ICU's default locale reads them, except that an empty variable counts as unset, as POSIX says
-// (ICU would let an empty LC_ALL hide LANG and fall back to the root locale). On Windows, when none
-// is set, the user's Windows locale: Windows keeps the user's choice in its Region settings, and
-// the variables are set only by shells such as MSYS's.
+// The locale name the variables give: the first non-empty of LC_ALL, LC_MESSAGES and LANG, as
+// ICU's default locale reads them, except that an empty variable counts as unset, as POSIX says
+// (ICU would let an empty LC_ALL hide LANG and fall back to the root locale). None when none is
+// set: then Linux has the invariant culture, and Windows the user's Windows locale, as Windows
+// keeps the user's choice in its Region settings and the variables are set only by shells such
+// as MSYS's.
 std::optional<std::string> LocaleVariable() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* value = std::getenv(variable); value && *value) return value;
