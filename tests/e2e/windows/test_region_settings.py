@@ -13,6 +13,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 from datetime import datetime
 from pathlib import Path
@@ -26,7 +27,12 @@ SCRIPT = "1\n05-06-2025\n06-06-2025\nkc3\ne"
 
 
 def own_prefix(shared, folder):
-    """A wine prefix in ``folder`` with the registry of ``shared`` and links to its files."""
+    """A wine prefix in ``folder`` with the registry of ``shared`` and links to its files. A wine
+    server that keeps running writes a new prefix's registry a few seconds after booting it."""
+    registry = [shared / name for name in ("system.reg", "user.reg", "userdef.reg")]
+    deadline = time.monotonic() + 120
+    while not all(path.exists() for path in registry) and time.monotonic() < deadline:
+        time.sleep(1)
     for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"):
         shutil.copy2(shared / name, folder / name)
     shutil.copytree(shared / "drive_c", folder / "drive_c", symlinks=True, copy_function=os.symlink)
