@@ -12,14 +12,17 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 from datetime import datetime
 from pathlib import Path
 
-from harness import WINE, TranscriptTestCase
-from compute_profit_fixture import orders_csv, payments_sheet, price_list
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+
+from harness import WINE, TranscriptTestCase  # noqa: E402
+from compute_profit_fixture import orders_csv, payments_sheet, price_list  # noqa: E402
 
 SETTINGS = {"sShortDate": "dd-MM-yyyy", "sTimeFormat": "HH.mm.ss", "sShortTime": "HH.mm",
             "sDecimal": ",", "sThousand": ".", "sGrouping": "3;2;0"}
