@@ -16,12 +16,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/CultureDateParser.h"
 #include "platform/Text.h"
+
+#ifdef _WIN32
 #include "platform/WindowsLocaleName.h"
+#include "platform/WindowsRegionSettings.h"
+#endif
 
 namespace {
 
@@ -114,13 +120,16 @@ std::unique_ptr<icu::SimpleDateFormat> MakeDateFormat(const std::string& pattern
     return format;
 }
 
-// Groups integer digits from the right by `sizes` (the last size repeats; none means no grouping).
+// Groups integer digits from the right by `sizes` (the last size repeats, a 0 ends the grouping;
+// none means no grouping).
 std::string Group(const std::string& digits, const std::vector<int>& sizes, const std::string& separator) {
     if (sizes.empty()) return digits;
     std::vector<size_t> cuts;  // positions from the right where a separator goes
     size_t position = 0;
     for (size_t i = 0;; ++i) {
-        position += static_cast<size_t>(sizes[std::min(i, sizes.size() - 1)]);
+        const int size = sizes[std::min(i, sizes.size() - 1)];
+        if (size <= 0) break;
+        position += static_cast<size_t>(size);
         if (position >= digits.size()) break;
         cuts.push_back(position);
     }
@@ -278,10 +287,33 @@ void LoadNumberConventions(Culture::Impl& impl) {
     if (impl.CurrencyFormat) impl.CurrencyFormat->setRoundingMode(icu::NumberFormat::kRoundHalfUp);
 }
 
-void LoadDateConventions(Culture::Impl& impl) {
-    impl.ShortDate = WidenTwoDigitYear(PatternOf(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, impl.Locale)));
-    impl.LongTime = PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, impl.Locale));
-    impl.ShortTime = PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, impl.Locale));
+// Whether the pattern has a field of each of the groups of letters, outside quoted literals.
+bool HasFields(std::string_view pattern, std::initializer_list<std::string_view> fieldGroups) {
+    return std::all_of(fieldGroups.begin(), fieldGroups.end(), [&](std::string_view letters) {
+        bool quoted = false;
+        for (const char c : pattern) {
+            if (c == '\'') quoted = !quoted;
+            if (!quoted && letters.find(c) != std::string_view::npos) return true;
+        }
+        return false;
+    });
+}
+
+// The user's pattern when it has the fields that make its texts whole, ICU's otherwise.
+std::string PatternOrOverride(std::string pattern, const std::optional<std::string>& override,
+                              std::initializer_list<std::string_view> fieldGroups) {
+    if (!override || !HasFields(*override, fieldGroups)) return pattern;
+    return Text::ReplaceNoBreakSpaces(*override);
+}
+
+void LoadDateConventions(Culture::Impl& impl, const Culture::Overrides& overrides) {
+    impl.ShortDate = WidenTwoDigitYear(PatternOrOverride(
+        PatternOf(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, impl.Locale)), overrides.ShortDatePattern,
+        {"d", "ML", "y"}));
+    impl.LongTime = PatternOrOverride(PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, impl.Locale)),
+                                      overrides.LongTimePattern, {"Hhk", "m"});
+    impl.ShortTime = PatternOrOverride(PatternOf(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, impl.Locale)),
+                                       overrides.ShortTimePattern, {"Hhk", "m"});
 
     UErrorCode status = U_ZERO_ERROR;
     icu::DateFormatSymbols symbols(impl.Locale, status);
@@ -297,6 +329,20 @@ void LoadDateConventions(Culture::Impl& impl) {
     if (!timeSeparator.isEmpty()) impl.TimeSeparator = ToUtf8(timeSeparator);
     std::string dateSeparator = CultureDateParser::SeparatorOf(impl.ShortDate);
     if (!dateSeparator.empty()) impl.DateSeparator = dateSeparator;
+}
+
+// The user's number symbols and grouping over ICU's, all or none: a decimal separator that is
+// empty, holds a digit or equals the group separator would let an amount read as another.
+void ApplyNumberOverrides(Culture::Impl& impl, const Culture::Overrides& overrides) {
+    const std::string& decimal = overrides.DecimalSeparator.value_or(impl.Symbols.DecimalSeparator);
+    const std::string& group = overrides.GroupSeparator.value_or(impl.Symbols.GroupSeparator);
+    auto hasDigit = [](const std::string& symbol) {
+        return std::any_of(symbol.begin(), symbol.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (decimal.empty() || decimal == group || hasDigit(decimal) || hasDigit(group)) return;
+    impl.Symbols.DecimalSeparator = decimal;
+    impl.Symbols.GroupSeparator = group;
+    if (overrides.GroupSizes) impl.GroupSizes = *overrides.GroupSizes;
 }
 
 // Whether every number field of the pattern is written in the ASCII digits 0 to 9.
@@ -340,14 +386,15 @@ std::vector<DateTime> SampleDateTimes() {
     return samples;
 }
 
-std::unique_ptr<Culture::Impl> BuildImpl(const std::string& name) {
+std::unique_ptr<Culture::Impl> BuildImpl(const std::string& name, const Culture::Overrides& overrides) {
     auto impl = std::make_unique<Culture::Impl>();
     impl->Invariant = name == InvariantName;
     impl->Name = name;
     impl->Locale = icu::Locale(name.c_str());
     if (!impl->Invariant) {
         LoadNumberConventions(*impl);
-        LoadDateConventions(*impl);
+        ApplyNumberOverrides(*impl, overrides);
+        LoadDateConventions(*impl, overrides);
     }
     impl->DateParser = std::make_unique<CultureDateParser>(CultureDateParser::Conventions{
         CultureDateParser::OrderOf(impl->ShortDate), impl->DateSeparator, impl->TimeSeparator,
@@ -381,19 +428,16 @@ std::string CanonicalName(const std::string& localeName) {
     return name == InvariantName || name == "root" ? InvariantName : name;
 }
 
-// The locale name the user's settings give: the first non-empty of LC_ALL, LC_MESSAGES and LANG,
-// as ICU's default locale reads them, except that an empty variable counts as unset, as POSIX says
-// (ICU would let an empty LC_ALL hide LANG and fall back to the root locale). On Windows, when none
-// is set, the user's Windows locale: Windows keeps the user's choice in its Region settings, and
-// the variables are set only by shells such as MSYS's.
-std::string SystemLocaleName() {
+// The locale name the variables give: the first non-empty of LC_ALL, LC_MESSAGES and LANG, as
+// ICU's default locale reads them, except that an empty variable counts as unset, as POSIX says
+// (ICU would let an empty LC_ALL hide LANG and fall back to the root locale). None when none is
+// set: then Linux has the invariant culture, and Windows the user's Windows locale, as Windows
+// keeps the user's choice in its Region settings and the variables are set only by shells such
+// as MSYS's.
+std::optional<std::string> LocaleVariable() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* value = std::getenv(variable); value && *value) return value;
-#ifdef _WIN32
-    return WindowsUserLocaleName();
-#else
-    return std::string();
-#endif
+    return std::nullopt;
 }
 
 std::atomic<const Culture*> CurrentCulture{nullptr};
@@ -403,20 +447,29 @@ std::atomic<const Culture*> CurrentCulture{nullptr};
 Culture::Culture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Culture::~Culture() = default;
 
-const Culture& Culture::Get(const std::string& localeName) {
+const Culture& Culture::Get(const std::string& localeName, const Overrides& overrides) {
     static std::mutex registryMutex;
-    static std::map<std::string, std::unique_ptr<Culture>> registry;
+    static std::map<std::pair<std::string, Overrides>, std::unique_ptr<Culture>> registry;
     std::string name = CanonicalName(localeName);
+    // The invariant culture is the same everywhere; overrides never change it.
+    const Overrides& taken = name == InvariantName ? Overrides{} : overrides;
     std::lock_guard lock(registryMutex);
-    auto& culture = registry[name];
-    if (!culture) culture.reset(new Culture(BuildImpl(name)));
+    auto& culture = registry[{name, taken}];
+    if (!culture) culture.reset(new Culture(BuildImpl(name, taken)));
     return *culture;
 }
 
 const Culture& Culture::Current() {
     const Culture* culture = CurrentCulture.load(std::memory_order_acquire);
     if (!culture) {
-        culture = &Get(SystemLocaleName());
+        // A locale variable names the culture with its own conventions alone. Without one, Windows
+        // gives the user's locale and the formats the user changed in its Region settings.
+#ifdef _WIN32
+        const std::optional<std::string> variable = LocaleVariable();
+        culture = variable ? &Get(*variable, {}) : &Get(WindowsUserLocaleName(), WindowsRegionOverrides());
+#else
+        culture = &Get(LocaleVariable().value_or(""), {});
+#endif
         const Culture* expected = nullptr;
         if (!CurrentCulture.compare_exchange_strong(expected, culture)) culture = expected;
     }
@@ -425,12 +478,16 @@ const Culture& Culture::Current() {
 
 const Culture& Culture::Invariant() {
     // Asked for every amount read; the registry never drops a culture, so one look-up will do.
-    static const Culture& invariant = Get(InvariantName);
+    static const Culture& invariant = Get(InvariantName, {});
     return invariant;
 }
 
 void Culture::SetCurrent(const std::string& localeName) {
-    CurrentCulture.store(&Get(localeName), std::memory_order_release);
+    CurrentCulture.store(&Get(localeName, {}), std::memory_order_release);
+}
+
+void Culture::SetCurrent(const std::string& localeName, const Overrides& overrides) {
+    CurrentCulture.store(&Get(localeName, overrides), std::memory_order_release);
 }
 
 const std::string& Culture::Name() const { return impl_->Name; }

@@ -1,7 +1,8 @@
 #pragma once
 // The user's culture, named by the first non-empty of LC_ALL, LC_MESSAGES and LANG (on Windows,
-// when none is set, by the user's Windows locale), with its conventions from ICU. C, POSIX or
-// nothing means the invariant culture. Everything that depends on regional settings (number and
+// when none is set, by the user's Windows locale, with the formats the user changed in its Region
+// settings over the locale's own), with its conventions from ICU. C, POSIX or nothing means the
+// invariant culture. Everything that depends on regional settings (number and
 // money display, date texts, date parsing, collation, lower-casing) goes through here. Numbers are
 // written with ASCII digits in every culture. Each culture is built once and kept for the life of
 // the program, so references to it stay valid.
@@ -24,6 +25,21 @@ public:
     // Replaces the current culture, e.g. "de_DE", "en_IN", "C". Used by tests and tools.
     static void SetCurrent(const std::string& localeName);
 
+    // Conventions a user set over those of their locale (Windows keeps them in the Region
+    // settings); each one given replaces ICU's. Patterns are in ICU's form. One that would make
+    // texts read ambiguously is not taken: a short date without day, month and year, a time
+    // without hours and minutes, or number symbols where the decimal separator is empty, holds a
+    // digit or equals the group separator (then none of the three number conventions is taken).
+    struct Overrides {
+        std::optional<std::string> ShortDatePattern = std::nullopt, LongTimePattern = std::nullopt,
+                                   ShortTimePattern = std::nullopt;
+        std::optional<std::string> DecimalSeparator = std::nullopt, GroupSeparator = std::nullopt;
+        std::optional<std::vector<int>> GroupSizes = std::nullopt;  // as GroupSizes() gives them
+        auto operator<=>(const Overrides&) const = default;
+    };
+    // Replaces the current culture with a locale's culture under `overrides`.
+    static void SetCurrent(const std::string& localeName, const Overrides& overrides);
+
     ~Culture();
     Culture(const Culture&) = delete;
     Culture& operator=(const Culture&) = delete;
@@ -35,7 +51,8 @@ public:
     // Number symbols.
     const std::string& DecimalSeparator() const;
     const std::string& GroupSeparator() const;
-    // Group sizes from the right, e.g. {3} or {3, 2} for en_IN; the last size repeats.
+    // Group sizes from the right, e.g. {3} or {3, 2} for en_IN; the last size repeats, except a
+    // last 0, which ends the grouping ({3, 0}: 1234567 is 1234,567).
     const std::vector<int>& GroupSizes() const;
     const std::string& PositiveSign() const;
     const std::string& NegativeSign() const;
@@ -94,6 +111,6 @@ public:
 private:
     explicit Culture(std::unique_ptr<Impl> impl);
     // The culture of a locale name, built once and kept for the life of the program.
-    static const Culture& Get(const std::string& localeName);
+    static const Culture& Get(const std::string& localeName, const Overrides& overrides);
     std::unique_ptr<Impl> impl_;
 };

@@ -34,6 +34,9 @@ volatile LONG consolePrepared = 0;
 HANDLE consoleInput = INVALID_HANDLE_VALUE;
 DWORD savedInputMode = 0;
 volatile LONG keyModeActive = 0;
+// The input mode as found, when QuickEdit was on and the program turned it off.
+DWORD inputModeWithQuickEdit = 0;
+volatile LONG quickEditTurnedOff = 0;
 
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
@@ -46,6 +49,7 @@ bool StandardOutputIsTerminal() { return IsConsole(GetStdHandle(STD_OUTPUT_HANDL
 // May run on the control handler's thread while the main thread is in a key read, and more than once.
 void RestoreConsole() {
     if (InterlockedExchange(&keyModeActive, 0) != 0) SetConsoleMode(consoleInput, savedInputMode);
+    if (InterlockedExchange(&quickEditTurnedOff, 0) != 0) SetConsoleMode(consoleInput, inputModeWithQuickEdit);
     if (InterlockedExchange(&consolePrepared, 0) == 0) return;
     SetConsoleOutputCP(savedOutputCodePage);
     SetConsoleCP(savedInputCodePage);
@@ -111,6 +115,19 @@ size_t TerminalColumns() {
     return static_cast<size_t>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
+// With QuickEdit on, a click in the console starts a selection, and the program's next write waits
+// until Enter or Esc ends it: a long run would seem to hang. So QuickEdit is off until the program
+// ends. The input mode shows QuickEdit only beside ENABLE_EXTENDED_FLAGS, as a new console's mode
+// does; without that flag the state is unknown, could not be put back, and is left alone.
+void TurnQuickEditOff() {
+    constexpr DWORD quickEdit = ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+    if (!GetConsoleMode(consoleInput, &inputModeWithQuickEdit) || (inputModeWithQuickEdit & quickEdit) != quickEdit)
+        return;
+    InterlockedExchange(&quickEditTurnedOff, 1);
+    if (!SetConsoleMode(consoleInput, inputModeWithQuickEdit & ~static_cast<DWORD>(ENABLE_QUICK_EDIT_MODE)))
+        InterlockedExchange(&quickEditTurnedOff, 0);
+}
+
 // The console reads and writes UTF-8 and understands the escape sequences that clear the screen
 // and redraw the status line, until the program ends.
 void PrepareConsole() {
@@ -126,6 +143,7 @@ void PrepareConsole() {
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
     if (outputModeSaved) SetConsoleMode(output, savedOutputMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    TurnQuickEditOff();
 }
 #else
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }

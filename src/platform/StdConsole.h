@@ -8,8 +8,8 @@
 
 class StdConsole : public Console {
 public:
-    // Sets the console up for the program (on Windows: UTF-8 both ways, escape sequences), and puts
-    // it back as it was on every way the program ends.
+    // Sets the console up for the program (on Windows: UTF-8 both ways, escape sequences, QuickEdit
+    // off), and puts it back as it was on every way the program ends.
     StdConsole();
     ~StdConsole() override;
 

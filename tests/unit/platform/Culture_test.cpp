@@ -302,6 +302,77 @@ TEST_F(CultureTest, DatesFormatAndParseAlikeOnManyThreadsAtOnce) {
     for (size_t t = 0; t < mismatches.size(); ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
+// A user's own formats replace the locale's: dates read and write in the user's order and
+// pattern, numbers with the user's symbols and grouping; the locale's own culture stays as it is.
+TEST_F(CultureTest, OverridesReplaceTheLocalesConventions) {
+    const Culture::Overrides overrides{.ShortDatePattern = "dd-MM-yy", .LongTimePattern = "HH' h 'mm' min 'ss",
+                                       .ShortTimePattern = "HH' h 'mm", .DecimalSeparator = ",",
+                                       .GroupSeparator = ".", .GroupSizes = std::vector<int>{3, 2}};
+    const Culture& locale = Named("en_US");
+    Culture::SetCurrent("en_US", overrides);
+    const Culture& user = Culture::Current();
+    ASSERT_NE(&user, &locale);
+    Culture::SetCurrent("en_US.UTF-8", overrides);
+    EXPECT_EQ(&Culture::Current(), &user);  // built once, then reused
+
+    EXPECT_EQ(user.Name(), "en_US");
+    EXPECT_EQ(user.ShortDatePattern(), "dd-MM-yyyy");  // a two-digit year widened, as ICU's are
+    EXPECT_EQ(user.LongTimePattern(), "HH' h 'mm' min 'ss");
+    EXPECT_EQ(user.ShortTimePattern(), "HH' h 'mm");
+    EXPECT_EQ(user.DateSeparator(), "-");
+    EXPECT_EQ(Show(user.ParseDateTime("05-06-2025")), "2025-06-05 00:00:00");
+    EXPECT_EQ(Show(locale.ParseDateTime("05-06-2025")), "2025-05-06 00:00:00");
+    const DateTime afternoon = At(2025, 6, 5, 14, 30, 5);
+    EXPECT_EQ(user.FormatDateTime(afternoon), "05-06-2025 14 h 30 min 05");
+    EXPECT_EQ(user.ParseDateTime(user.FormatDateTime(afternoon)), afternoon);
+    EXPECT_EQ(Show(user.ParseDateTime("05-06-2025 14 h 30")), "2025-06-05 14:30:00");
+    EXPECT_EQ(user.FormatNumber(D("1234567.5"), 2), "12.34.567,50");
+    EXPECT_EQ(user.FormatDouble(-1234.5), "-1234,5");
+    EXPECT_EQ(user.Symbols().DecimalSeparator, ",");
+
+    EXPECT_EQ(locale.ShortDatePattern(), "M/d/yyyy");
+    EXPECT_EQ(locale.FormatNumber(D("1234567.5"), 2), "1,234,567.50");
+    // The invariant culture is the same everywhere.
+    Culture::SetCurrent("C", overrides);
+    EXPECT_EQ(&Culture::Current(), &Culture::Invariant());
+    EXPECT_EQ(Culture::Invariant().ShortDatePattern(), "MM/dd/yyyy");
+}
+
+// An override that would let a text read as another value is left out: a date without a year,
+// a time without minutes, and number symbols that cannot tell the decimal places apart (then the
+// locale's symbols and grouping stay, all three).
+TEST_F(CultureTest, OverridesThatWouldReadAmbiguouslyAreLeftOut) {
+    struct Case {
+        std::string Label;
+        Culture::Overrides Overrides;
+        std::string ShortDate, LongTime, Number;
+    };
+    const std::vector<int> indian{3, 2};
+    const Case cases[] = {
+        {"usable", {.ShortDatePattern = "yyyy/MM/dd", .LongTimePattern = "HH.mm.ss", .DecimalSeparator = ",",
+                    .GroupSeparator = " ", .GroupSizes = indian},
+         "yyyy/MM/dd", "HH.mm.ss", "12 34 567,50"},
+        {"one group, then none", {.GroupSizes = std::vector<int>{3, 0}}, "M/d/yyyy", "h:mm:ss a", "1234,567.50"},
+        {"no grouping", {.GroupSizes = std::vector<int>{}}, "M/d/yyyy", "h:mm:ss a", "1234567.50"},
+        {"no year", {.ShortDatePattern = "dd/MM"}, "M/d/yyyy", "h:mm:ss a", "1,234,567.50"},
+        {"a quoted year", {.ShortDatePattern = "dd/MM 'yy'"}, "M/d/yyyy", "h:mm:ss a", "1,234,567.50"},
+        {"no minutes", {.LongTimePattern = "HH 'h'"}, "M/d/yyyy", "h:mm:ss a", "1,234,567.50"},
+        {"decimal as the group", {.DecimalSeparator = ",", .GroupSizes = indian}, "M/d/yyyy", "h:mm:ss a",
+         "1,234,567.50"},
+        {"group as the decimal", {.GroupSeparator = "."}, "M/d/yyyy", "h:mm:ss a", "1,234,567.50"},
+        {"empty decimal", {.DecimalSeparator = "", .GroupSeparator = " "}, "M/d/yyyy", "h:mm:ss a", "1,234,567.50"},
+        {"a digit", {.DecimalSeparator = "0", .GroupSeparator = " "}, "M/d/yyyy", "h:mm:ss a", "1,234,567.50"},
+        {"a digit in the group", {.GroupSeparator = "1"}, "M/d/yyyy", "h:mm:ss a", "1,234,567.50"},
+    };
+    for (const Case& c : cases) {
+        Culture::SetCurrent("en_US", c.Overrides);
+        const Culture& culture = Culture::Current();
+        EXPECT_EQ(culture.ShortDatePattern(), c.ShortDate) << c.Label;
+        EXPECT_EQ(culture.LongTimePattern(), c.LongTime) << c.Label;
+        EXPECT_EQ(culture.FormatNumber(D("1234567.5"), 2), c.Number) << c.Label;
+    }
+}
+
 TEST_F(CultureTest, CompareFollowsTheCulturesCollation) {
     EXPECT_LT(Named("C").Compare("apple", "Banana"), 0);  // not code point order
     EXPECT_LT(Named("en_US").Compare("delivered", "Delivered"), 0);

@@ -1,5 +1,5 @@
 // The culture of a process that names none in the locale variables: on Windows, that of the
-// user's Windows locale.
+// user's Windows locale (with the formats the user changed, which test_region_settings.py shows).
 #include "platform/Culture.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ TEST(CultureDeathTest, NoLocaleVariableMeansTheUsersWindowsLocale) {
         {
             SetLocaleVariables("", "");
             const Culture& current = Culture::Current();
-            Culture::SetCurrent(icuName);  // the same culture object when the names agree
-            std::exit(&current == &Culture::Current() && !icuName.empty() ? 0 : 1);
+            Culture::SetCurrent(icuName);  // the name as the culture spells it
+            std::exit(current.Name() == Culture::Current().Name() && !icuName.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
-// The console is put back as the program found it (code pages, output mode) however the program
-// ends: normally, or through abort() (an exception no one caught). The ending runs in a death
+// The console is put back as the program found it (code pages, output mode, QuickEdit, which is
+// off while the program runs) however the program ends: normally, or through abort() (an
+// exception no one caught). The ending runs in a death
 // test's child, which shares this process's console. (Ctrl+C and Ctrl+Break cannot be raised for
 // one process of a console alone, and wine does not pass them to the others.)
 #include "platform/StdConsole.h"
@@ -14,7 +15,16 @@
 
 namespace {
 
-// A console whose code pages are not UTF-8, so that changing and restoring them both show.
+constexpr DWORD QuickEdit = ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+
+DWORD InputMode() {
+    DWORD mode = 0;
+    GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+    return mode;
+}
+
+// A console whose code pages are not UTF-8 and whose QuickEdit is on, as a new console's is, so
+// that changing and restoring them both show.
 class StdConsoleRestoreTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -23,20 +33,25 @@ protected:
         if (GetConsoleOutputCP() == 0 && !AllocConsole()) GTEST_SKIP() << "no console to restore";
         inputCodePage_ = GetConsoleCP();
         outputCodePage_ = GetConsoleOutputCP();
+        inputMode_ = InputMode();
         ASSERT_TRUE(SetConsoleCP(437));
         ASSERT_TRUE(SetConsoleOutputCP(850));
+        ASSERT_TRUE(SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), inputMode_ | QuickEdit));
     }
     void TearDown() override {
         SetConsoleCP(inputCodePage_);
         SetConsoleOutputCP(outputCodePage_);
+        SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), inputMode_);
     }
     void ExpectFoundState() {
         EXPECT_EQ(GetConsoleCP(), 437u);
         EXPECT_EQ(GetConsoleOutputCP(), 850u);
+        EXPECT_EQ(InputMode(), inputMode_ | QuickEdit);
     }
 
 private:
     UINT inputCodePage_ = 0, outputCodePage_ = 0;
+    DWORD inputMode_ = 0;
 };
 
 TEST_F(StdConsoleRestoreTest, NormalEnd) {
@@ -44,6 +59,7 @@ TEST_F(StdConsoleRestoreTest, NormalEnd) {
         StdConsole console;
         EXPECT_EQ(GetConsoleCP(), static_cast<UINT>(CP_UTF8));
         EXPECT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+        EXPECT_EQ(InputMode() & QuickEdit, static_cast<DWORD>(ENABLE_EXTENDED_FLAGS));  // QuickEdit off
     }
     ExpectFoundState();
     EXPECT_EXIT(
@@ -95,6 +111,7 @@ TEST(StdConsoleInputTest, LinesAndKeysFromTheConsole) {
     EXPECT_EQ(console.ReadLine(), "Gr\u00FC\u00DFe \u20AC \U0001F600");
     Type(L"\r");
     console.WaitForKey();
+    EXPECT_EQ(InputMode() & ENABLE_QUICK_EDIT_MODE, 0u);  // a key wait leaves QuickEdit off
     Type(L"\x1A\r");  // Ctrl+Z at a line's start: the end of input
     EXPECT_EQ(console.ReadLine(), std::nullopt);
 }
