@@ -121,7 +121,8 @@ TEST(ReturnsByProduct, ProfitBeyondTheOrderFreeBoundSumsInRowOrder) {
     const ReturnsByProduct summed = OrderFreeSum::SumRows<ReturnsByProduct>(
         rows, OrderFreeSum::AmountsFit, [](ReturnsByProduct& tally, const MergedRow& row) { tally.Add(row); }, pool);
     EXPECT_EQ(Shown(summed), Shown(oneByOne));
-    EXPECT_EQ(Shown(summed), (std::vector<std::string>{"A/M 30000 30000 0 79228162514264337593500000000 79228162514264337593500000000"}));
+    EXPECT_EQ(Shown(summed), (std::vector<std::string>{
+                                 "A/M 30000 30000 0 79228162514264337593500000000 79228162514264337593500000000"}));
 }
 
 }  // namespace
