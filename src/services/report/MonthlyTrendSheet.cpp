@@ -1,8 +1,8 @@
+#include "services/domain/OrderFreeSum.h"
 #include "services/report/MonthlyTrendSheet.h"
 
 #include <cstdint>
 
-#include "platform/ParallelFold.h"
 #include "services/report/MonthlyTrend.h"
 #include "services/report/ReportColors.h"
 #include "services/report/ReportHeader.h"
@@ -31,8 +31,8 @@ void AddChart(Xlsx::WorksheetWriter& sheet, const std::vector<MonthlyTrend::Mont
 void MonthlyTrendSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows) {
     const Culture& culture = Culture::Current();
     const std::vector<MonthlyTrend::Month> months =
-        ParallelFold<MonthlyTrend>(
-            rows, [&](MonthlyTrend& tally, const MergedRow& row) { tally.Add(row, culture); }, TaskPool::Shared())
+        OrderFreeSum::SumRows<MonthlyTrend>(rows, OrderFreeSum::AmountsFit,
+                                            [&](MonthlyTrend& tally, const MergedRow& row) { tally.Add(row, culture); })
             .Months();
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Monthly Trend");
     // Rows stream out as they are written, so every format is given first.

@@ -1,9 +1,9 @@
+#include "services/domain/OrderFreeSum.h"
 #include "services/report/ReturnsByProductSheet.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/ParallelFold.h"
 #include "services/report/ReportColors.h"
 #include "services/report/ReportHeader.h"
 #include "services/report/ReturnsByProduct.h"
@@ -38,8 +38,8 @@ void AddChart(Xlsx::WorksheetWriter& sheet, const std::vector<ReturnsByProduct::
 
 void ReturnsByProductSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows) {
     const std::vector<ReturnsByProduct::Product> products =
-        ParallelFold<ReturnsByProduct>(rows, [](ReturnsByProduct& tally, const MergedRow& row) { tally.Add(row); },
-                                       TaskPool::Shared())
+        OrderFreeSum::SumRows<ReturnsByProduct>(rows, OrderFreeSum::AmountsFit,
+                                                [](ReturnsByProduct& tally, const MergedRow& row) { tally.Add(row); })
             .Ranked();
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Returns by Product");
     const uint32_t lastRow = static_cast<uint32_t>(products.size()) + 1;

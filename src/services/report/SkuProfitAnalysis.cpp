@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
-#include "platform/TaskPool.h"
 #include "platform/Text.h"
 #include "services/domain/OrderFreeSum.h"
 #include "services/report/ReportRowText.h"
@@ -23,9 +21,10 @@ struct ProductKeyHash {
     }
 };
 
-// Products in first-seen order; keys view texts that outlive the object.
+// Products in first-seen order; keys view the rows' own texts, which outlive the object.
 struct Products {
     std::vector<SkuProfitRow> List;
+    std::vector<ProductKey> Keys;
     std::vector<bool> HasPrice;
     std::unordered_map<ProductKey, std::size_t, ProductKeyHash> IndexOf;
 
@@ -35,6 +34,7 @@ struct Products {
             List.emplace_back();
             List.back().SKU = sku;
             List.back().Size = size;
+            Keys.emplace_back(sku, size);
             HasPrice.push_back(false);
         }
         return slot->second;
@@ -67,52 +67,21 @@ struct Products {
         one.ProfitLoss = row.Profit;
         Add(Of(sku, TextOrEmpty(row.CSV_Size)), one, row.ProductPrice.has_value());
     }
-};
 
-// The products of every row, summed in slices side by side and the slices added in order; none
-// when an amount is too large for sums in slices to be those of one row after another.
-std::optional<std::vector<SkuProfitRow>> SumInSlices(const std::vector<MergedRow>& rows) {
-    TaskPool& pool = TaskPool::Shared();
-    const std::vector<size_t> bounds = pool.Slices(rows.size());
-    const size_t slices = bounds.size() - 1;
-    std::vector<Products> sliceProducts(slices);
-    std::vector<char> fits(slices, 1);
-    pool.ForEach(slices, [&](size_t slice) {
-        try {
-            for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) {
-                const MergedRow& row = rows[i];
-                if (!OrderFreeSum::Fits(row.FinalSettlementAmount) || !OrderFreeSum::Fits(row.ProductCost) ||
-                    !OrderFreeSum::Fits(row.Profit)) {
-                    fits[slice] = 0;
-                    return;
-                }
-                sliceProducts[slice].AddRow(row);
-            }
-        } catch (...) {
-            // Summed again one row after another, which raises the failure where it occurs.
-            fits[slice] = 0;
-        }
-    });
-    if (std::find(fits.begin(), fits.end(), 0) != fits.end()) return std::nullopt;
-    Products all;
-    for (const Products& slice : sliceProducts)
-        for (std::size_t i = 0; i < slice.List.size(); ++i)
-            all.Add(all.Of(slice.List[i].SKU, slice.List[i].Size), slice.List[i], slice.HasPrice[i]);
-    // The keys view the slices' texts, which go with them.
-    return std::move(all.List);
-}
+    // Adds the products of `later`, whose rows come after those added so far.
+    void Merge(const Products& later) {
+        for (std::size_t i = 0; i < later.List.size(); ++i)
+            Add(Of(later.Keys[i].first, later.Keys[i].second), later.List[i], later.HasPrice[i]);
+    }
+};
 
 }  // namespace
 
 std::vector<SkuProfitRow> SkuProfitAnalysis::Build(const std::vector<MergedRow>& rows) {
-    std::optional<std::vector<SkuProfitRow>> summed = SumInSlices(rows);
-    if (!summed) {
-        // Any failure is then the one of the first row whose sum overflows.
-        Products sequential;
-        for (const MergedRow& row : rows) sequential.AddRow(row);
-        summed = std::move(sequential.List);
-    }
-    std::vector<SkuProfitRow> products = std::move(*summed);
+    std::vector<SkuProfitRow> products =
+        OrderFreeSum::SumRows<Products>(rows, OrderFreeSum::AmountsFit,
+                                        [](Products& sums, const MergedRow& row) { sums.AddRow(row); })
+            .List;
     std::stable_sort(products.begin(), products.end(), [](const SkuProfitRow& a, const SkuProfitRow& b) {
         return a.TotalOrders > b.TotalOrders;
     });

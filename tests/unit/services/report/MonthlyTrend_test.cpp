@@ -7,6 +7,7 @@
 
 #include "platform/CultureScope.h"
 #include "platform/ParallelFold.h"
+#include "services/domain/OrderFreeSum.h"
 #include "services/RowBuilders.h"
 
 namespace {
@@ -80,6 +81,20 @@ TEST(MonthlyTrend, SlicesMergedGiveTheTotalsOfOneByOne) {
     const MonthlyTrend folded = ParallelFold<MonthlyTrend>(
         rows, [](MonthlyTrend& tally, const MergedRow& row) { tally.Add(row, Culture::Current()); }, pool);
     EXPECT_EQ(Shown(folded), Shown(oneByOne));
+}
+
+// A settlement too large to sum in slices exactly gives the totals of adding the rows one by one.
+TEST(MonthlyTrend, SettlementBeyondTheOrderFreeBoundSumsInRowOrder) {
+    std::vector<MergedRow> rows(30000, Row(At(2024, 3, 1), "0.01", "0"));
+    // Adding 0.01 to it rounds the sum back to it.
+    rows[0] = Row(At(2024, 3, 1), "79228162514264337593500000000", "0");
+    MonthlyTrend oneByOne;
+    for (const MergedRow& row : rows) oneByOne.Add(row, Culture::Current());
+    TaskPool pool(3);
+    const MonthlyTrend summed = OrderFreeSum::SumRows<MonthlyTrend>(
+        rows, OrderFreeSum::AmountsFit,
+        [](MonthlyTrend& tally, const MergedRow& row) { tally.Add(row, Culture::Current()); }, pool);
+    EXPECT_EQ(Shown(summed), Shown(oneByOne));
 }
 
 }  // namespace

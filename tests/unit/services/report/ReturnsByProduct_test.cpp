@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ParallelFold.h"
+#include "services/domain/OrderFreeSum.h"
 #include "services/RowBuilders.h"
 
 namespace {
@@ -107,6 +108,21 @@ TEST(ReturnsByProduct, SlicesMergedGiveTheTotalsOfOneByOne) {
     const ReturnsByProduct folded =
         ParallelFold<ReturnsByProduct>(rows, [](ReturnsByProduct& tally, const MergedRow& row) { tally.Add(row); }, pool);
     EXPECT_EQ(Shown(folded), Shown(oneByOne));
+}
+
+// A profit too large to sum in slices exactly gives the totals of adding the rows one by one.
+TEST(ReturnsByProduct, ProfitBeyondTheOrderFreeBoundSumsInRowOrder) {
+    std::vector<MergedRow> rows(30000, Row("A", "M", "Return", "0.01"));
+    // Adding 0.01 to it rounds the sum back to it.
+    rows[0].Profit = Dec("79228162514264337593500000000");
+    ReturnsByProduct oneByOne;
+    for (const MergedRow& row : rows) oneByOne.Add(row);
+    TaskPool pool(3);
+    const ReturnsByProduct summed = OrderFreeSum::SumRows<ReturnsByProduct>(
+        rows, OrderFreeSum::AmountsFit, [](ReturnsByProduct& tally, const MergedRow& row) { tally.Add(row); }, pool);
+    EXPECT_EQ(Shown(summed), Shown(oneByOne));
+    EXPECT_EQ(Shown(summed), (std::vector<std::string>{
+                                 "A/M 30000 30000 0 79228162514264337593500000000 79228162514264337593500000000"}));
 }
 
 }  // namespace
