@@ -169,16 +169,18 @@ class StartupTest(TranscriptTestCase):
             # through: it reads other control bytes in code page 437, as symbols.)
             ("e_control.zip", "111_a\nDeleted ZIP file: e_control.zip.xlsx", "its name holds a control character."),
         ]
+        # A statement beside the archives, so that the check goes on to the menu.
+        ws.write_bytes(f"{PAYMENTS}/111_plain.xlsx", good)
         expected = ""
         for archive, name, reason in hostile:
             ws.write_zip(f"{PAYMENTS}/{archive}", [(f"111_{archive[:-4]}.xlsx", good), (name, good)])
             printable = name.replace("\n", "\\x0A")
-            expected += (f"Found ZIP file: {archive}\nExtracted: 111_{archive[:-4]}.xlsx\n"
+            expected += (f"Found ZIP file: {archive}\n"
                          f'Error extracting {archive}: The entry "{printable}" was not extracted: {reason}\n')
         self.assertTranscript(ws.run("3\nq"), expected + VALIDATED + MENU + EXIT + "q")
-        # Nothing of the refused entries, in the folder or beside it; every archive is kept.
-        self.assertEqual(ws.files(PAYMENTS), sorted([archive for archive, _, _ in hostile] +
-                                                    [f"111_{archive[:-4]}.xlsx" for archive, _, _ in hostile]))
+        # Nothing of such an archive is unpacked, not even its good workbook, in the folder or
+        # beside it; every archive is kept.
+        self.assertEqual(ws.files(PAYMENTS), sorted([archive for archive, _, _ in hostile] + ["111_plain.xlsx"]))
         self.assertEqual(ws.files("."), ["Input", ws.exe.name])
 
     def test_failed_archives_are_kept_and_the_check_goes_on(self):
