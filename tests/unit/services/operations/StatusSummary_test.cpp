@@ -86,7 +86,7 @@ TEST(BuildStatusSummary, SlicedTotalsAreThoseOfAddingRowByRow) {
     const char* amounts[] = {"12.5", "-3.75", "100", "0.0001", "-0.10", "7"};
     std::vector<MergedRow> rows;
     for (size_t i = 0; i < 30000; ++i)
-        rows.push_back(Row(statuses[i * 7 % 4 + (i > 100 ? 0 : i % 2)], amounts[i % 6], amounts[(i + 3) % 6],
+        rows.push_back(Row(statuses[(i * 7 + (i > 100 ? 0 : i % 2)) % 4], amounts[i % 6], amounts[(i + 3) % 6],
                            static_cast<int>(i % 5) - 1));
     std::vector<MergedRow> rounding = rows;
     // Far beyond the amounts a statement holds: adding 0.0001 to it rounds the sum back to it.
