@@ -309,6 +309,15 @@ class TranscriptTestCase(unittest.TestCase):
                 if test == prefix or test.startswith(prefix + "."):
                     self.skipTest("not under wine: " + reason)
 
+    def windows_test_file(self, variable, what):
+        """The file the environment variable ``variable`` names, which a test of the Windows build
+        needs beside it; the test is skipped, saying ``what`` it needs, when not under wine or
+        without that file."""
+        path = os.environ.get(variable, "")
+        if not WINE or not os.path.isfile(path):
+            self.skipTest(f"needs the Windows build under wine (VENDARO_WINE) and {what} ({variable})")
+        return path
+
     def assertSameReportParts(self, report, expected):
         """Every part of both workbooks, in the same order and byte for byte, the time of writing
         masked."""

@@ -27,9 +27,7 @@ DEEP_FOLDER = "/".join(["OneDrive - Vendaro Seller 458721 Private Limited", "Doc
 class CommandLineAsLinuxTest(TranscriptTestCase):
     def setUp(self):
         super().setUp()
-        self.linux_exe = os.environ.get("VENDARO_LINUX_EXE", "")
-        if not WINE or not os.path.isfile(self.linux_exe):
-            self.skipTest("needs the Windows build under wine (VENDARO_WINE) and the Linux one (VENDARO_LINUX_EXE)")
+        self.linux_exe = self.windows_test_file("VENDARO_LINUX_EXE", "the Linux one")
 
     def run_on(self, sample, exe, wine, name=FOLDER):
         ws = Workspace(exe, wine)

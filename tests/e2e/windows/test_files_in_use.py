@@ -6,7 +6,6 @@ close it and writes nothing; once it is closed, the same step goes through.
 VENDARO_EXE is the Windows executable, VENDARO_WINE the wine loader, VENDARO_HOLD_FILE the Windows
 tool that holds a file open (tests/e2e/windows/hold_file.cpp)."""
 
-import os
 import subprocess
 import sys
 import unittest
@@ -27,9 +26,7 @@ def workbook(label):
 class FilesInUseTest(TranscriptTestCase):
     def setUp(self):
         super().setUp()
-        self.tool = os.environ.get("VENDARO_HOLD_FILE", "")
-        if not WINE or not os.path.isfile(self.tool):
-            self.skipTest("needs the Windows build under wine (VENDARO_WINE) and its hold_file tool")
+        self.tool = self.windows_test_file("VENDARO_HOLD_FILE", "its hold_file tool")
 
     def hold(self, path):
         """Holds ``path`` open from another Windows process until the returned function is called."""

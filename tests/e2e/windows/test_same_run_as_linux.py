@@ -37,9 +37,7 @@ def cells(path):
 class SameRunAsLinuxTest(TranscriptTestCase):
     def setUp(self):
         super().setUp()
-        self.linux_exe = os.environ.get("VENDARO_LINUX_EXE", "")
-        if not WINE or not os.path.isfile(self.linux_exe):
-            self.skipTest("needs the Windows build under wine (VENDARO_WINE) and the Linux one (VENDARO_LINUX_EXE)")
+        self.linux_exe = self.windows_test_file("VENDARO_LINUX_EXE", "the Linux one")
 
     def sample(self, *options):
         folder = Path(tempfile.mkdtemp(prefix="vendaro-sample-")) / "data"
