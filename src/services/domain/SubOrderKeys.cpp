@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/FreshList.h"
+#include "platform/ParallelFilter.h"
 #include "platform/TaskPool.h"
 #include "services/domain/KeyText.h"
 
@@ -30,24 +31,38 @@ uint32_t SubOrderKeys::HashOf(std::string_view key) {
 
 uint32_t SubOrderKeys::IdOf(std::string_view key) { return IdOfKey(key, HashOf(key)); }
 
-std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf) {
-    TaskPool& pool = TaskPool::Shared();
+std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf,
+                                          TaskPool& pool) {
     std::vector<uint32_t> hashes;
     MakeFreshList(hashes, count, count, pool);
     const std::vector<size_t> bounds = pool.Slices(count);
     pool.ForEach(bounds.size() - 1, [&](size_t slice) {
         for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) hashes[i] = HashOf(keyOf(i));
     });
-    // At most one new id per row: the index is grown once, to its final size.
-    index_.Reserve(size_t{Count()} + count);
-    // Far enough ahead that the slot has arrived when its row's turn comes.
-    constexpr size_t Ahead = 16;
+    // Until the keys new to the index get their ids, key i is numbered first + i in it, and each
+    // new key holds the number of its first occurrence.
+    const uint32_t first = Count();
+    const auto textOf = [&](uint32_t number) { return number < first ? texts_[number] : keyOf(number - first); };
+    const std::vector<uint32_t> found = index_.FindOrAddAll(
+        hashes, first, [&](uint32_t number, size_t i) { return textOf(number) == keyOf(i); }, pool);
+    std::vector<uint32_t>().swap(hashes);
+    const auto firstOccurrence = [&](size_t i) { return found[i] == first + i; };
+    // The first occurrences of new keys get the next ids in row order, as one IdOf after another
+    // would give them; the other rows take the id of their key's first occurrence.
     std::vector<uint32_t> ids;
     MakeFreshList(ids, count, count, pool);
-    for (size_t i = 0; i < count; ++i) {
-        if (i + Ahead < count) index_.Prefetch(hashes[i + Ahead]);
-        ids[i] = IdOfKey(keyOf(i), hashes[i]);
-    }
+    PickInOrder(
+        count, firstOccurrence, [&](size_t added) { texts_.resize(size_t{first} + added); },
+        [&](size_t i, size_t rank) {
+            ids[i] = static_cast<uint32_t>(first + rank);
+            texts_[ids[i]] = keyOf(i);
+        },
+        pool);
+    index_.Renumber(first, [&](uint32_t number) { return ids[number - first]; }, pool);
+    pool.ForEach(bounds.size() - 1, [&](size_t slice) {
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i)
+            if (!firstOccurrence(i)) ids[i] = found[i] < first ? found[i] : ids[found[i] - first];
+    });
     return ids;
 }
 

@@ -11,6 +11,7 @@
 
 #include "models/TextRef.h"
 #include "platform/HashIndex.h"
+#include "platform/TaskPool.h"
 
 class SubOrderKeys {
 public:
@@ -30,13 +31,14 @@ public:
     uint32_t IdOf(std::string_view key);
     // The id of each row's SubOrderKey, in row order: the same ids as IdOf row after row.
     template <typename Row>
-    std::vector<uint32_t> IdsOf(const std::vector<Row>& rows) {
-        return IdsOf(rows.size(), [&rows](size_t i) { return rows[i].SubOrderKey.View(); });
+    std::vector<uint32_t> IdsOf(const std::vector<Row>& rows, TaskPool& pool = TaskPool::Shared()) {
+        return IdsOf(rows.size(), [&rows](size_t i) { return rows[i].SubOrderKey.View(); }, pool);
     }
     // The id of `keyOf(i)` for each i below `count`, in order: the same ids as IdOf one after
-    // another. The keys are hashed in slices side by side; the ids are then handed out in order,
-    // the index made large enough beforehand and its slots fetched ahead.
-    std::vector<uint32_t> IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf);
+    // another, worked out in slices side by side on `pool`. `keyOf` is called on several threads
+    // at once.
+    std::vector<uint32_t> IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf,
+                                TaskPool& pool = TaskPool::Shared());
     // The normalised text of an id.
     std::string_view Text(uint32_t id) const { return texts_[id]; }
     // How many ids there are: every id is below this.

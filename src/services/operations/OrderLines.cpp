@@ -1,24 +1,37 @@
 #include "services/operations/OrderLines.h"
 
-#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <string>
+
+#include "platform/FreshList.h"
+#include "platform/ParallelFilter.h"
 
 #include "services/domain/OrderStatus.h"
 
 namespace {
 
-// The earliest and the latest row of one sub-order; ties go to the row read first.
-struct SubOrderGroup {
-    CsvOrderRow* Earliest;
-    CsvOrderRow* Latest;
-    uint32_t Id;
-};
+constexpr uint32_t NoRow = UINT32_MAX;
 
-// True at each of the ids, false at every other id of `keys`.
-std::vector<bool> Marked(const std::vector<uint32_t>& ids, const SubOrderKeys& keys) {
-    std::vector<bool> marked(keys.Count(), false);
-    for (uint32_t id : ids) marked[id] = true;
+// 1 at each of the ids, 0 at every other id of `keys`; the ids may repeat.
+std::vector<uint8_t> Marked(const std::vector<uint32_t>& ids, const SubOrderKeys& keys, TaskPool& pool) {
+    std::vector<uint8_t> marked;
+    MakeFreshList(marked, keys.Count(), keys.Count(), pool);
+    const std::vector<size_t> bounds = pool.Slices(ids.size());
+    pool.ForEach(bounds.size() - 1, [&](size_t slice) {
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i)
+            std::atomic_ref<uint8_t>(marked[ids[i]]).store(1, std::memory_order_relaxed);
+    });
     return marked;
+}
+
+// Lowers `held` to `row` while before(row, held) holds; safe on several threads at once.
+template <typename Before>
+void LowerTo(uint32_t& held, uint32_t row, const Before& before) {
+    std::atomic_ref<uint32_t> slot(held);
+    uint32_t seen = slot.load(std::memory_order_relaxed);
+    while (before(row, seen) && !slot.compare_exchange_weak(seen, row, std::memory_order_relaxed)) {
+    }
 }
 
 // Gives back the spare room of a list filled in place, when most of it is spare (a short date
@@ -30,85 +43,102 @@ void KeepTight(std::vector<Row>& list) {
 
 }  // namespace
 
-OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& startDate,
-                          const DateTime& endDate, SubOrderKeys& keys) {
-    constexpr uint32_t NoGroup = UINT32_MAX;
+OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& startDate, const DateTime& endDate,
+                          SubOrderKeys& keys, TaskPool& pool) {
     const DateTime first = startDate.Date();
     const DateTime last = endDate.Date();
-    std::vector<uint32_t> inRange;
-    for (size_t i = 0; i < orderRows.size(); ++i) {
+    KeepInOrder(orderRows, [&](size_t i) {
         const OptionalDate& date = orderRows[i].OrderDate;
-        if (!date) continue;
-        const DateTime day = date->Date();
-        if (day >= first && day <= last) inRange.push_back(static_cast<uint32_t>(i));
-    }
-    const std::vector<uint32_t> ids =
-        keys.IdsOf(inRange.size(), [&](size_t i) { return orderRows[inRange[i]].SubOrderKey.View(); });
-    std::vector<SubOrderGroup> groups;
-    std::vector<uint32_t> groupOfId(keys.Count(), NoGroup);
-    for (size_t i = 0; i < inRange.size(); ++i) {
-        CsvOrderRow& row = orderRows[inRange[i]];
-        const uint32_t id = ids[i];
-        if (groupOfId[id] == NoGroup) {
-            groupOfId[id] = static_cast<uint32_t>(groups.size());
-            groups.push_back({&row, &row, id});
-            continue;
-        }
-        SubOrderGroup& group = groups[groupOfId[id]];
-        if (*row.OrderDate < *group.Earliest->OrderDate) group.Earliest = &row;
-        if (*row.OrderDate > *group.Latest->OrderDate) group.Latest = &row;
-    }
+        return date && date->Date() >= first && date->Date() <= last;
+    }, pool);
+    std::vector<uint32_t> ids = keys.IdsOf(orderRows, pool);
+    const size_t count = orderRows.size();
+    const std::vector<size_t> bounds = pool.Slices(count);
+    const auto forEachRow = [&](const auto& work) {
+        pool.ForEach(bounds.size() - 1, [&](size_t slice) {
+            for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) work(static_cast<uint32_t>(i));
+        });
+    };
+    const auto dateOf = [&](uint32_t row) { return *orderRows[row].OrderDate; };
 
-    // Counted first, so that each list is made at its final size.
-    const auto isRtoLocked = [](const CsvOrderRow& row) { return OrderStatus::IsRtoLockedReason(row.ReasonForCreditEntry); };
-    const size_t rtoLocked = static_cast<size_t>(
-        std::count_if(groups.begin(), groups.end(), [&](const SubOrderGroup& group) { return isRtoLocked(*group.Latest); }));
-    OrderLines result;
-    result.LineIds.reserve(groups.size() - rtoLocked);
-    result.RtoLockedLines.reserve(rtoLocked);
-    // The lines are written over the rows, in place: the rows of the group at position g all lie
-    // at or after row g (groups are in first-occurrence order), so no row still needed is overwritten.
-    size_t lineCount = 0;
-    for (const SubOrderGroup& group : groups) {
-        CsvOrderRow line = *group.Latest;
-        line.SubOrderNo = group.Earliest->SubOrderNo;
-        line.SubOrderKey = group.Earliest->SubOrderKey;
-        line.OrderDate = group.Earliest->OrderDate;
-        if (isRtoLocked(line)) {
-            result.RtoLockedLines.push_back(line);
-        } else {
-            orderRows[lineCount++] = line;
-            result.LineIds.push_back(group.Id);
+    // Each sub-order's line is made in the place of its first row, the others' rows are dropped.
+    std::vector<uint32_t> firstRowOfId;
+    MakeFreshList(firstRowOfId, keys.Count(), keys.Count(), pool, NoRow);
+    forEachRow([&](uint32_t row) { LowerTo(firstRowOfId[ids[row]], row, std::less<uint32_t>()); });
+    // The earliest and the latest row of a sub-order, at its first row (none: the first row
+    // itself); ties go to the row read first.
+    std::vector<uint32_t> earliest, latest;
+    MakeFreshList(earliest, count, count, pool, NoRow);
+    MakeFreshList(latest, count, count, pool, NoRow);
+    forEachRow([&](uint32_t row) {
+        const uint32_t firstRow = firstRowOfId[ids[row]];
+        if (firstRow == row) return;
+        const auto earlier = [&](uint32_t a, uint32_t b) {
+            const uint32_t other = b == NoRow ? firstRow : b;
+            return dateOf(a) < dateOf(other) || (dateOf(a) == dateOf(other) && a < other);
+        };
+        const auto later = [&](uint32_t a, uint32_t b) {
+            const uint32_t other = b == NoRow ? firstRow : b;
+            return dateOf(a) > dateOf(other) || (dateOf(a) == dateOf(other) && a < other);
+        };
+        LowerTo(earliest[firstRow], row, earlier);
+        LowerTo(latest[firstRow], row, later);
+    });
+    // Each sub-order's rows are read and written by its own first row only.
+    enum Kind : uint8_t { Dropped, Line, RtoLocked };
+    std::vector<uint8_t> kinds;
+    MakeFreshList(kinds, count, count, pool);
+    forEachRow([&](uint32_t row) {
+        if (firstRowOfId[ids[row]] != row) return;
+        if (earliest[row] != NoRow || latest[row] != NoRow) {
+            const CsvOrderRow& first = orderRows[earliest[row] == NoRow ? row : earliest[row]];
+            CsvOrderRow line = orderRows[latest[row] == NoRow ? row : latest[row]];
+            line.SubOrderNo = first.SubOrderNo;
+            line.SubOrderKey = first.SubOrderKey;
+            line.OrderDate = first.OrderDate;
+            orderRows[row] = line;
         }
-    }
-    orderRows.resize(lineCount);
+        kinds[row] = OrderStatus::IsRtoLockedReason(orderRows[row].ReasonForCreditEntry) ? RtoLocked : Line;
+    });
+    std::vector<uint32_t>().swap(firstRowOfId);
+    std::vector<uint32_t>().swap(earliest);
+    std::vector<uint32_t>().swap(latest);
+
+    OrderLines result;
+    PickInOrder(
+        count, [&](size_t row) { return kinds[row] == RtoLocked; },
+        [&](size_t rtoLocked) { result.RtoLockedLines.resize(rtoLocked); },
+        [&](size_t row, size_t rank) { result.RtoLockedLines[rank] = orderRows[row]; }, pool);
+    const auto isLine = [&](size_t row) { return kinds[row] == Line; };
+    KeepInOrder(orderRows, isLine, pool);
+    KeepInOrder(ids, isLine, pool);
     KeepTight(orderRows);
     result.Lines = std::move(orderRows);
+    result.LineIds = std::move(ids);
     return result;
 }
 
 LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> paymentRows,
-                            const std::vector<uint32_t>& paymentIds, const SubOrderKeys& keys) {
-    const std::vector<bool> isOrderLine = Marked(lines.LineIds, keys);
+                            const std::vector<uint32_t>& paymentIds, const SubOrderKeys& keys, TaskPool& pool) {
+    const std::vector<uint8_t> isOrderLine = Marked(lines.LineIds, keys, pool);
+    enum Kind : uint8_t { Other, Linked, AffiliateFee };
+    std::vector<uint8_t> kinds;
+    MakeFreshList(kinds, paymentRows.size(), paymentRows.size(), pool);
+    const std::vector<size_t> bounds = pool.Slices(paymentRows.size());
+    pool.ForEach(bounds.size() - 1, [&](size_t slice) {
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) {
+            if (!isOrderLine[paymentIds[i]]) continue;
+            kinds[i] = OrderStatus::IsAffiliateFeeReason(paymentRows[i].RecoveryReason) ? AffiliateFee : Linked;
+        }
+    });
 
     LinkedPayments result;
-    // At most one linked row per matched row (fewer where a whole row is an affiliate fee).
-    const size_t matched = static_cast<size_t>(
-        std::count_if(paymentIds.begin(), paymentIds.end(), [&](uint32_t id) { return isOrderLine[id]; }));
-    result.LinkedIds.reserve(matched);
+    // Affiliate fees are few: they are split off on this thread.
     std::vector<PaymentRow> remainderRows;
     std::vector<uint32_t> remainderIds;
-    // The linked rows are moved forward over the rows, in place.
-    size_t linked = 0;
     for (size_t i = 0; i < paymentRows.size(); ++i) {
+        if (kinds[i] != AffiliateFee) continue;
         const PaymentRow& row = paymentRows[i];
-        const uint32_t id = paymentIds[i];
-        if (!isOrderLine[id]) continue;
-        if (!OrderStatus::IsAffiliateFeeReason(row.RecoveryReason)) {
-            paymentRows[linked++] = row;
-            result.LinkedIds.push_back(id);
-            continue;
-        }
         if (!row.Recovery || !row.FinalSettlementAmount || *row.Recovery == *row.FinalSettlementAmount) {
             result.AffiliateFeeRows.push_back(row);
             continue;
@@ -124,27 +154,39 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
         remainder.FinalSettlementAmount = *row.FinalSettlementAmount - *row.Recovery;
         result.AffiliateFeeRows.push_back(fee);
         remainderRows.push_back(remainder);
-        remainderIds.push_back(id);
+        remainderIds.push_back(paymentIds[i]);
     }
+    // Matched rows without affiliate fees, then the remainders.
+    const auto isLinked = [&](size_t i) { return kinds[i] == Linked; };
+    PickInOrder(
+        paymentRows.size(), isLinked,
+        [&](size_t linked) {
+            result.LinkedIds.reserve(linked + remainderIds.size());
+            result.LinkedIds.resize(linked);
+        },
+        [&](size_t i, size_t rank) { result.LinkedIds[rank] = paymentIds[i]; }, pool);
+    result.LinkedIds.insert(result.LinkedIds.end(), remainderIds.begin(), remainderIds.end());
     // Every remainder comes from a row not linked as it was, so the rows' room holds them.
-    paymentRows.resize(linked);
+    KeepInOrder(paymentRows, isLinked, pool);
     paymentRows.insert(paymentRows.end(), remainderRows.begin(), remainderRows.end());
     KeepTight(paymentRows);
     result.LinkedRows = std::move(paymentRows);
-    result.LinkedIds.insert(result.LinkedIds.end(), remainderIds.begin(), remainderIds.end());
     return result;
 }
 
 std::vector<MissingOrderData> FindMissingOrders(const OrderLines& lines, const LinkedPayments& payments,
-                                                const SubOrderKeys& keys) {
-    const std::vector<bool> isPaid = Marked(payments.LinkedIds, keys);
+                                                const SubOrderKeys& keys, TaskPool& pool) {
+    const std::vector<uint8_t> isPaid = Marked(payments.LinkedIds, keys, pool);
     std::vector<MissingOrderData> missing;
-    for (size_t i = 0; i < lines.Lines.size(); ++i) {
-        const auto& reason = lines.Lines[i].ReasonForCreditEntry;
-        if (OrderStatus::IsCancelledReason(reason)) continue;
-        const uint32_t id = lines.LineIds[i];
-        if (isPaid[id]) continue;
-        missing.push_back({std::string(keys.Text(id)), reason.ToOptional()});
-    }
+    PickInOrder(
+        lines.Lines.size(),
+        [&](size_t i) {
+            return !isPaid[lines.LineIds[i]] && !OrderStatus::IsCancelledReason(lines.Lines[i].ReasonForCreditEntry);
+        },
+        [&](size_t count) { missing.resize(count); },
+        [&](size_t i, size_t rank) {
+            missing[rank] = {std::string(keys.Text(lines.LineIds[i])), lines.Lines[i].ReasonForCreditEntry.ToOptional()};
+        },
+        pool);
     return missing;
 }

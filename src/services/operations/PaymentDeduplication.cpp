@@ -9,6 +9,7 @@
 #include "platform/Culture.h"
 #include "platform/FreshList.h"
 #include "platform/HashIndex.h"
+#include "platform/ParallelFilter.h"
 #include "platform/TaskPool.h"
 #include "services/operations/ProfitCalculationService.h"
 #include "services/domain/SubOrderKeys.h"
@@ -97,72 +98,56 @@ std::string ProfitCalculationService::GeneratePaymentRowKey(const PaymentRow& ro
     return key;
 }
 
-std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows) const {
+std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows,
+                                                                             TaskPool& pool) const {
     SubOrderKeys keys;
-    std::vector<uint32_t> ids = keys.IdsOf(rows);
-    return RemoveDuplicatePaymentRows(std::move(rows), ids);
+    std::vector<uint32_t> ids = keys.IdsOf(rows, pool);
+    return RemoveDuplicatePaymentRows(std::move(rows), ids, pool);
 }
 
 std::vector<PaymentRow> ProfitCalculationService::RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows,
-                                                                             std::vector<uint32_t>& ids) const {
+                                                                             std::vector<uint32_t>& ids,
+                                                                             TaskPool& pool) const {
     // The sub-order id stands for the normalised number. Rather than holding a year of key texts,
-    // the index holds the kept rows' positions and hashes; rows whose texts hold no "|" (the
-    // usual case) are compared field by field, others by their key texts.
+    // the index holds the rows' positions and hashes; rows whose texts hold no "|" (the usual
+    // case) are compared field by field, others by their key texts.
     const Culture& culture = Culture::Current();
-    std::string key, keptKey;
-    const auto keyText = [&](size_t row, std::string& text) {
-        text.clear();
-        AppendKeyAfterSubOrder(rows[row], culture, text);
-    };
-    // Each row's hash, worked out in slices side by side; the index is then filled in row order.
-    TaskPool& pool = TaskPool::Shared();
+    // Each row's hash, worked out in slices side by side.
     std::vector<uint8_t> byText;
     std::vector<uint32_t> hashes;
     MakeFreshList(byText, rows.size(), rows.size(), pool);
     MakeFreshList(hashes, rows.size(), rows.size(), pool);
-    {
-        const std::vector<size_t> bounds = pool.Slices(rows.size());
-        pool.ForEach(bounds.size() - 1, [&](size_t slice) {
-            std::string text;
-            for (size_t row = bounds[slice]; row < bounds[slice + 1]; ++row) {
-                byText[row] = HasBarInTexts(rows[row]);
-                const size_t subOrder = ids[row] * 0x9E3779B97F4A7C15ULL;
-                size_t hash;
-                if (!byText[row]) {
-                    hash = FieldHash(rows[row]) ^ subOrder;
-                } else {
-                    text.clear();
-                    AppendKeyAfterSubOrder(rows[row], culture, text);
-                    hash = std::hash<std::string>()(text) ^ subOrder ^ 1;
-                }
-                hashes[row] = static_cast<uint32_t>(hash ^ (hash >> 32));
+    const std::vector<size_t> bounds = pool.Slices(rows.size());
+    pool.ForEach(bounds.size() - 1, [&](size_t slice) {
+        std::string text;
+        for (size_t row = bounds[slice]; row < bounds[slice + 1]; ++row) {
+            byText[row] = HasBarInTexts(rows[row]);
+            const size_t subOrder = ids[row] * 0x9E3779B97F4A7C15ULL;
+            size_t hash;
+            if (!byText[row]) {
+                hash = FieldHash(rows[row]) ^ subOrder;
+            } else {
+                text.clear();
+                AppendKeyAfterSubOrder(rows[row], culture, text);
+                hash = std::hash<std::string>()(text) ^ subOrder ^ 1;
             }
-        });
-    }
-    HashIndex kept;  // the positions of the rows kept
-    kept.Reserve(rows.size());
-    // Far enough ahead that the slot has arrived when its row's turn comes.
-    constexpr size_t Ahead = 16;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i + Ahead < rows.size()) kept.Prefetch(hashes[i + Ahead]);
-        if (byText[i]) keyText(i, key);
-        const auto repeats = [&](uint32_t other) {
-            // A row with a "|" in a text never matches one without: its key text has more of them.
-            if (ids[other] != ids[i] || byText[other] != byText[i]) return false;
-            if (!byText[i]) return SameFields(rows[other], rows[i]);
-            keyText(other, keptKey);
-            return keptKey == key;
-        };
-        const size_t position = kept.Count();
-        if (kept.FindOrAdd(hashes[i], static_cast<uint32_t>(position), repeats) != HashIndex::None) continue;
-        if (position != i) {
-            rows[position] = rows[i];
-            ids[position] = ids[i];
-            byText[position] = byText[i];
+            hashes[row] = static_cast<uint32_t>(hash ^ (hash >> 32));
         }
-    }
-    const size_t keptCount = kept.Count();
-    rows.erase(rows.begin() + static_cast<ptrdiff_t>(keptCount), rows.end());
-    ids.resize(keptCount);
+    });
+    const auto repeats = [&](uint32_t other, size_t row) {
+        // A row with a "|" in a text never matches one without: its key text has more of them.
+        if (ids[other] != ids[row] || byText[other] != byText[row]) return false;
+        if (!byText[row]) return SameFields(rows[other], rows[row]);
+        std::string otherKey, key;
+        AppendKeyAfterSubOrder(rows[other], culture, otherKey);
+        AppendKeyAfterSubOrder(rows[row], culture, key);
+        return otherKey == key;
+    };
+    // Each row is found under the position of its first occurrence, which is the row kept.
+    HashIndex index;
+    const std::vector<uint32_t> firsts = index.FindOrAddAll(hashes, 0, repeats, pool);
+    const auto kept = [&](size_t row) { return firsts[row] == row; };
+    KeepInOrder(rows, kept, pool);
+    KeepInOrder(ids, kept, pool);
     return rows;
 }

@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/Decimal.h"
 #include "platform/Disk.h"
+#include "platform/TaskPool.h"
 #include "services/domain/DataParsingService.h"
 #include "services/domain/WorkspaceFolders.h"
 #include "services/operations/StatusSummary.h"
@@ -62,10 +63,13 @@ public:
     std::string GeneratePaymentRowKey(const PaymentRow& row) const;
     // The rows without repeats (first occurrence kept), in input order. Takes the rows so that a
     // year of statements is compacted in place rather than copied.
-    std::vector<PaymentRow> RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows) const;
+    // The rows are compared in slices side by side on `pool`.
+    std::vector<PaymentRow> RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows,
+                                                       TaskPool& pool = TaskPool::Shared()) const;
     // The same, with `ids` (the sub-order id of each row, from one SubOrderKeys) standing for the
     // normalised sub-order numbers and kept side by side with the rows kept.
-    std::vector<PaymentRow> RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows, std::vector<uint32_t>& ids) const;
+    std::vector<PaymentRow> RemoveDuplicatePaymentRows(std::vector<PaymentRow> rows, std::vector<uint32_t>& ids,
+                                                       TaskPool& pool = TaskPool::Shared()) const;
 
     // Totals the ads cost of every statement in `paymentsFolder` for the date range into AdsTotal.
     void ProcessAdsCostData(const std::string& paymentsFolder, const DateTime& startDate, const DateTime& endDate);
