@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/FreshList.h"
@@ -22,14 +23,14 @@ public:
     void Reserve(size_t count);
     // Starts fetching the slot where a search for `hash` begins, ahead of that search.
     void Prefetch(uint32_t hash) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+        if (size_ > 0) __builtin_prefetch(&slots_[hash & (size_ - 1)]);
     }
     // The item under `hash` for which `equal(item)` holds; when there is none, `item` (which must
     // not be None) is added under `hash` and None returned.
     template <typename Equal>
     uint32_t FindOrAdd(uint32_t hash, uint32_t item, const Equal& equal) {
-        if (2 * (count_ + 1) > slots_.size()) Reserve(count_ + 1);
-        const size_t mask = slots_.size() - 1;
+        if (2 * (count_ + 1) > size_) Reserve(count_ + 1);
+        const size_t mask = size_ - 1;
         size_t at = hash & mask;
         for (; slots_[at].Item != None; at = (at + 1) & mask) {
             if (slots_[at].Hash == hash && equal(slots_[at].Item)) return slots_[at].Item;
@@ -53,18 +54,21 @@ public:
     size_t Count() const { return count_; }
 
 private:
-    // Eight bytes, aligned to eight, so that a slot is claimed by one atomic exchange.
+    // Eight bytes, aligned to eight, so that a slot is claimed by one atomic exchange. Not
+    // initialised when made: a large table's slots are emptied side by side.
     struct alignas(8) Slot {
-        uint32_t Item = None;
-        uint32_t Hash = 0;
+        uint32_t Item;
+        uint32_t Hash;
     };
+    static constexpr Slot Empty{None, 0};
     static_assert(std::atomic_ref<Slot>::is_always_lock_free);
 
     // Puts `slot`, whose item no other slot holds, into the first free slot from its hash on;
     // safe on several threads at once.
     void Place(Slot slot);
 
-    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::unique_ptr<Slot[]> slots_;
+    size_t size_ = 0;  // a power of two, at most half full
     size_t count_ = 0;
 };
 
@@ -73,7 +77,7 @@ std::vector<uint32_t> HashIndex::FindOrAddAll(const std::vector<uint32_t>& hashe
                                               TaskPool& pool) {
     const size_t count = hashes.size();
     Reserve(count_ + count);
-    const size_t mask = slots_.size() - 1;
+    const size_t mask = size_ - 1;
     // Where each item's number is kept, known once every item has been looked for: an earlier
     // equal item may come later and take the slot over.
     std::vector<uint32_t> slotOf;

@@ -5,6 +5,7 @@
 // order gives, however the list is sliced.
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -12,8 +13,9 @@
 
 // For every i below `count` where pick(i) holds, calls put(i, rank), rank being how many such i
 // come before it; make(total) is called once before, with how many there are. Returns that total.
-// pick is called twice for every i, on several threads at once, and put on several threads at
-// once for different i; none of them may throw.
+// pick is called twice for every i, on several threads at once, and must not throw; put is called
+// on several threads at once for different i. Raises what put raised for the earliest i, as a
+// single pass in order would (put may then have been called for some later i).
 template <typename Pick, typename Make, typename Put>
 size_t PickInOrder(size_t count, const Pick& pick, const Make& make, const Put& put, TaskPool& pool) {
     const std::vector<size_t> bounds = pool.Slices(count);
@@ -26,11 +28,18 @@ size_t PickInOrder(size_t count, const Pick& pick, const Make& make, const Put& 
     });
     for (size_t slice = 0; slice < slices; ++slice) firstRank[slice + 1] += firstRank[slice];
     make(firstRank.back());
+    std::vector<std::exception_ptr> failures(slices);
     pool.ForEach(slices, [&](size_t slice) {
         size_t rank = firstRank[slice];
-        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i)
-            if (pick(i)) put(i, rank++);
+        try {
+            for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i)
+                if (pick(i)) put(i, rank++);
+        } catch (...) {
+            failures[slice] = std::current_exception();
+        }
     });
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
     return firstRank.back();
 }
 

@@ -1,5 +1,6 @@
 #include "services/domain/SubOrderKeys.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/FreshList.h"
@@ -52,7 +53,14 @@ std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<std:
     std::vector<uint32_t> ids;
     MakeFreshList(ids, count, count, pool);
     PickInOrder(
-        count, firstOccurrence, [&](size_t added) { texts_.resize(size_t{first} + added); },
+        count, firstOccurrence,
+        [&](size_t added) {
+            // A fresh list, its pages touched on all cores, rather than a growth that faults them one by one.
+            std::vector<std::string_view> texts;
+            MakeFreshList(texts, size_t{first} + added, size_t{first} + added, pool);
+            std::copy(texts_.begin(), texts_.end(), texts.begin());
+            texts_.swap(texts);
+        },
         [&](size_t i, size_t rank) {
             ids[i] = static_cast<uint32_t>(first + rank);
             texts_[ids[i]] = keyOf(i);

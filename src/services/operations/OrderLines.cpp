@@ -133,29 +133,41 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
     });
 
     LinkedPayments result;
-    // Affiliate fees are few: they are split off on this thread.
+    // Each row with an affiliate fee gives a fee row, and, when the statement settled the fee and
+    // the sale in one row, the rest of the settlement stays with the order as a remainder row.
+    const auto isAffiliateFee = [&](size_t i) { return kinds[i] == AffiliateFee; };
+    const auto isSettledWithSale = [&](size_t i) {
+        const PaymentRow& row = paymentRows[i];
+        return isAffiliateFee(i) && row.Recovery && row.FinalSettlementAmount &&
+               *row.Recovery != *row.FinalSettlementAmount;
+    };
+    PickInOrder(
+        paymentRows.size(), isAffiliateFee, [&](size_t fees) { result.AffiliateFeeRows.resize(fees); },
+        [&](size_t i, size_t rank) {
+            PaymentRow& fee = result.AffiliateFeeRows[rank] = paymentRows[i];
+            if (!isSettledWithSale(i)) return;
+            fee.Recovery.reset();
+            fee.LiveOrderStatus = OrderStatus::AffiliateFee;
+            fee.FinalSettlementAmount = *paymentRows[i].Recovery;
+        },
+        pool);
     std::vector<PaymentRow> remainderRows;
     std::vector<uint32_t> remainderIds;
-    for (size_t i = 0; i < paymentRows.size(); ++i) {
-        if (kinds[i] != AffiliateFee) continue;
-        const PaymentRow& row = paymentRows[i];
-        if (!row.Recovery || !row.FinalSettlementAmount || *row.Recovery == *row.FinalSettlementAmount) {
-            result.AffiliateFeeRows.push_back(row);
-            continue;
-        }
-        // The statement settled the fee and the sale in one row: the fee becomes its own row and
-        // the rest of the settlement stays with the order.
-        PaymentRow fee = row;
-        fee.Recovery.reset();
-        PaymentRow remainder = fee;
-        fee.LiveOrderStatus = OrderStatus::AffiliateFee;
-        fee.FinalSettlementAmount = *row.Recovery;
-        remainder.RecoveryReason = "";
-        remainder.FinalSettlementAmount = *row.FinalSettlementAmount - *row.Recovery;
-        result.AffiliateFeeRows.push_back(fee);
-        remainderRows.push_back(remainder);
-        remainderIds.push_back(paymentIds[i]);
-    }
+    PickInOrder(
+        paymentRows.size(), isSettledWithSale,
+        [&](size_t remainders) {
+            remainderRows.resize(remainders);
+            remainderIds.resize(remainders);
+        },
+        [&](size_t i, size_t rank) {
+            const PaymentRow& row = paymentRows[i];
+            PaymentRow& remainder = remainderRows[rank] = row;
+            remainder.Recovery.reset();
+            remainder.RecoveryReason = "";
+            remainder.FinalSettlementAmount = *row.FinalSettlementAmount - *row.Recovery;
+            remainderIds[rank] = paymentIds[i];
+        },
+        pool);
     // Matched rows without affiliate fees, then the remainders.
     const auto isLinked = [&](size_t i) { return kinds[i] == Linked; };
     PickInOrder(
