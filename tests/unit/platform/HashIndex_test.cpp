@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,47 @@ TEST(HashIndex, ComparesOnlyItemsWhoseHashIsTheOneSought) {
     EXPECT_EQ(found, 999u);
     EXPECT_EQ(compared, 1);
     EXPECT_EQ(index.Count(), 1000u);
+}
+
+TEST(HashIndex, FindOrAddAllNumbersEachItemByItsFirstOccurrenceOrTheItemHeld) {
+    // Keys repeat near and far, some equal items held before, and few distinct hashes, so that
+    // threads race for the same slots and an earlier item may arrive after a later one.
+    const auto hashOf = [](const std::string& text) { return static_cast<uint32_t>(std::hash<std::string>()(text) % 64); };
+    for (size_t threads : {0u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        TaskPool pool(threads);
+        HashIndex index;
+        std::vector<std::string> held;
+        for (int i = 0; i < 100; ++i) NumberOf(index, held, "t" + std::to_string(i), hashOf("t" + std::to_string(i)));
+        std::vector<std::string> items;
+        std::vector<uint32_t> hashes;
+        for (size_t i = 0; i < 100000; ++i) {
+            items.push_back("t" + std::to_string(i * 7919 % 3000));
+            hashes.push_back(hashOf(items.back()));
+        }
+        const uint32_t first = 100;
+        const auto textOf = [&](uint32_t number) { return number < first ? held[number] : items[number - first]; };
+        const std::vector<uint32_t> numbers =
+            index.FindOrAddAll(hashes, first, [&](uint32_t number, size_t i) { return textOf(number) == items[i]; }, pool);
+
+        std::map<std::string, uint32_t> expected;
+        for (uint32_t i = 0; i < held.size(); ++i) expected.emplace(held[i], i);
+        for (size_t i = 0; i < items.size(); ++i) expected.emplace(items[i], static_cast<uint32_t>(first + i));
+        ASSERT_EQ(numbers.size(), items.size());
+        for (size_t i = 0; i < items.size(); ++i) ASSERT_EQ(numbers[i], expected.at(items[i])) << i;
+        EXPECT_EQ(index.Count(), 3000u);
+
+        // Renumbered, the items added are found one by one under their new numbers; those held
+        // before keep theirs.
+        index.Renumber(first, [](uint32_t number) { return number + 1000000; }, pool);
+        for (const auto& [text, number] : expected) {
+            const uint32_t found = index.FindOrAdd(hashOf(text), HashIndex::None - 1, [&](uint32_t item) {
+                return (item < first ? held[item] : items[item - first - 1000000]) == text;
+            });
+            ASSERT_EQ(found, number < first ? number : number + 1000000) << text;
+        }
+        EXPECT_EQ(index.Count(), 3000u);
+    }
 }
 
 }  // namespace

@@ -52,27 +52,39 @@ TEST(SubOrderKeys, IdsAndTextsSurviveTheTableGrowing) {
 
 TEST(SubOrderKeys, IdsOfManyRowsAreTheIdsGivenOneByOne) {
     // Enough rows to be split across threads: repeats near and far, keys made by normalising,
-    // absent numbers, after a few ids given before.
+    // absent numbers, after a few ids given before; then a second list of rows, half of whose
+    // keys the first one gave ids.
     struct Row {
         TextRef SubOrderKey;
     };
-    std::vector<std::string> numbers;
-    for (int i = 0; i < 60000; ++i) numbers.push_back((i % 3 ? "s" : " S") + std::to_string(i * 7919 % 25000));
     TextStore::Arena arena;
-    std::vector<Row> rows;
-    for (const std::string& number : numbers) rows.push_back({SubOrderKeys::KeyOf(TextRef::Of(number), arena)});
-    rows[100].SubOrderKey = SubOrderKeys::KeyOf(std::nullopt, arena);
-    SubOrderKeys together, oneByOne;
-    for (const char* before : {"s17", "x"}) ASSERT_EQ(together.IdOf(before), oneByOne.IdOf(before));
-    const std::vector<uint32_t> ids = together.IdsOf(rows);
-    ASSERT_EQ(ids.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(ids[i], oneByOne.IdOf(*rows[i].SubOrderKey)) << i;
-    ASSERT_EQ(together.Count(), oneByOne.Count());
-    for (uint32_t id = 0; id < together.Count(); ++id) ASSERT_EQ(together.Text(id), oneByOne.Text(id));
-    // The table keeps working for keys given after.
-    EXPECT_EQ(together.IdOf("s24999"), oneByOne.IdOf("s24999"));
-    const uint32_t added = together.IdOf("new");
-    EXPECT_EQ(added, together.Count() - 1);
+    const auto rowsOf = [&](int count, int offset) {
+        std::vector<Row> rows;
+        for (int i = 0; i < count; ++i) {
+            const std::string number = (i % 3 ? "s" : " S") + std::to_string(offset + i * 7919 % 25000);
+            rows.push_back({SubOrderKeys::KeyOf(arena.Keep(number), arena)});
+        }
+        rows[100].SubOrderKey = SubOrderKeys::KeyOf(std::nullopt, arena);
+        return rows;
+    };
+    const std::vector<Row> rows = rowsOf(60000, 0), moreRows = rowsOf(60000, 12500);
+    for (size_t threads : {0u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        TaskPool pool(threads);
+        SubOrderKeys together, oneByOne;
+        for (const char* before : {"s17", "x"}) ASSERT_EQ(together.IdOf(before), oneByOne.IdOf(before));
+        for (const std::vector<Row>* list : {&rows, &moreRows}) {
+            const std::vector<uint32_t> ids = together.IdsOf(*list, pool);
+            ASSERT_EQ(ids.size(), list->size());
+            for (size_t i = 0; i < list->size(); ++i) ASSERT_EQ(ids[i], oneByOne.IdOf(*(*list)[i].SubOrderKey)) << i;
+        }
+        ASSERT_EQ(together.Count(), oneByOne.Count());
+        for (uint32_t id = 0; id < together.Count(); ++id) ASSERT_EQ(together.Text(id), oneByOne.Text(id));
+        // The table keeps working for keys given after.
+        EXPECT_EQ(together.IdOf("s24999"), oneByOne.IdOf("s24999"));
+        const uint32_t added = together.IdOf("new");
+        EXPECT_EQ(added, together.Count() - 1);
+    }
 }
 
 }  // namespace

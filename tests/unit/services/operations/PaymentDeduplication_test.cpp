@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "services/RowBuilders.h"
 #include "platform/Culture.h"
 #include "services/operations/ProfitCalculationService.h"
@@ -98,6 +102,48 @@ TEST(RemoveDuplicatePaymentRows, RowsAreAlikeWhenTheirKeyTextsAre) {
     EXPECT_EQ(unique[0].SupplierSKU, "a|b");
     EXPECT_EQ(unique[1].RecoveryReason, std::nullopt);
     EXPECT_EQ(unique[2].SupplierSKU, "a|b|c");
+}
+
+TEST(RemoveDuplicatePaymentRows, KeepsTheFirstOccurrencesWhereverTheRepeatsFall) {
+    // Enough rows to be split across threads, each repeated near and far, some by texts holding a
+    // "|" that only the key text tells alike; the first occurrence of each key is kept, with its
+    // sub-order id beside it.
+    Culture::SetCurrent("en_US");
+    RealDisk disk;
+    ProfitCalculationService service(disk);
+    std::vector<PaymentRow> rows;
+    for (size_t i = 0; i < 100000; ++i) {
+        const size_t key = i * 7919 % 40000;
+        PaymentRow row = FullRow();
+        row.SubOrderNo = Kept((key % 2 ? "SO" : "so") + std::to_string(key % 20000));
+        row.SubOrderKey = SubOrderKeyOf(row.SubOrderNo);
+        row.FinalSettlementAmount = Dec(key < 20000 ? "1.50" : "1.5");
+        row.Recovery = Dec(std::to_string(i).c_str());  // not part of the identity: the first is seen
+        if (key % 1000 == 7) {
+            row.SupplierSKU = i % 2 ? "a|b" : "a";
+            row.LiveOrderStatus = i % 2 ? "c" : "b|c";
+        }
+        rows.push_back(row);
+    }
+    std::vector<std::string> expected;
+    std::set<std::string> seen;
+    for (const PaymentRow& row : rows) {
+        const std::string key = service.GeneratePaymentRowKey(row);
+        if (seen.insert(key).second) expected.push_back(key + " #" + row.Recovery->ToPlainString());
+    }
+    for (size_t threads : {0u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        TaskPool pool(threads);
+        SubOrderKeys keys;
+        std::vector<uint32_t> ids = keys.IdsOf(rows, pool);
+        const std::vector<PaymentRow> unique = service.RemoveDuplicatePaymentRows(rows, ids, pool);
+        ASSERT_EQ(unique.size(), expected.size());
+        ASSERT_EQ(ids.size(), unique.size());
+        for (size_t i = 0; i < unique.size(); ++i) {
+            ASSERT_EQ(service.GeneratePaymentRowKey(unique[i]) + " #" + unique[i].Recovery->ToPlainString(), expected[i]) << i;
+            ASSERT_EQ(keys.Text(ids[i]), *unique[i].SubOrderKey) << i;
+        }
+    }
 }
 
 }  // namespace
