@@ -62,14 +62,36 @@ void KeepInOrder(std::vector<T>& list, const Keep& keep, TaskPool& pool) {
         }
         kept[slice] = to - bounds[slice];
     });
-    // Then the slices' runs close up, one after another: a run may land on items of the runs
-    // before it that have not moved yet.
-    size_t end = 0;
-    for (size_t slice = 0; slice < slices; ++slice) {
-        const auto run = list.begin() + static_cast<std::ptrdiff_t>(bounds[slice]);
-        if (end != bounds[slice])
-            std::move(run, run + static_cast<std::ptrdiff_t>(kept[slice]), list.begin() + static_cast<std::ptrdiff_t>(end));
-        end += kept[slice];
+    // Then the runs close up behind each other. The item bound for position p comes from
+    // p + shift, the shift being how many items were dropped before its run: it grows along the
+    // list. So the next `shift` positions, from one where the shift is not 0, are filled from
+    // items that all lie past them, and those positions are filled side by side in one round.
+    std::vector<size_t> firstOfRun(slices + 1, 0);
+    for (size_t slice = 0; slice < slices; ++slice) firstOfRun[slice + 1] = firstOfRun[slice] + kept[slice];
+    const size_t total = firstOfRun[slices];
+    // The run of the item bound for position p (runs with no items are passed over).
+    const auto runOf = [&](size_t p) {
+        return static_cast<size_t>(std::upper_bound(firstOfRun.begin(), firstOfRun.end(), p) - firstOfRun.begin()) - 1;
+    };
+    const auto shiftOf = [&](size_t run) { return bounds[run] - firstOfRun[run]; };
+    size_t at = 0;
+    while (at < total) {
+        const size_t run = runOf(at);
+        if (shiftOf(run) == 0) {
+            at = firstOfRun[run + 1];
+            continue;
+        }
+        const size_t end = std::min(total, at + shiftOf(run));
+        const std::vector<size_t> parts = pool.Slices(end - at);
+        pool.ForEach(parts.size() - 1, [&](size_t part) {
+            for (size_t p = at + parts[part], stop; p < at + parts[part + 1]; p = stop) {
+                const size_t from = runOf(p);
+                stop = std::min(at + parts[part + 1], firstOfRun[from + 1]);
+                const auto source = list.begin() + static_cast<std::ptrdiff_t>(p + shiftOf(from));
+                std::move(source, source + static_cast<std::ptrdiff_t>(stop - p), list.begin() + static_cast<std::ptrdiff_t>(p));
+            }
+        });
+        at = end;
     }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(end), list.end());
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(total), list.end());
 }

@@ -107,7 +107,7 @@ OrderLines MakeOrderLines(std::vector<CsvOrderRow> orderRows, const DateTime& st
     OrderLines result;
     PickInOrder(
         count, [&](size_t row) { return kinds[row] == RtoLocked; },
-        [&](size_t rtoLocked) { result.RtoLockedLines.resize(rtoLocked); },
+        [&](size_t rtoLocked) { MakeFreshList(result.RtoLockedLines, rtoLocked, rtoLocked, pool); },
         [&](size_t row, size_t rank) { result.RtoLockedLines[rank] = orderRows[row]; }, pool);
     const auto isLine = [&](size_t row) { return kinds[row] == Line; };
     KeepInOrder(orderRows, isLine, pool);
@@ -142,7 +142,7 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
                *row.Recovery != *row.FinalSettlementAmount;
     };
     PickInOrder(
-        paymentRows.size(), isAffiliateFee, [&](size_t fees) { result.AffiliateFeeRows.resize(fees); },
+        paymentRows.size(), isAffiliateFee, [&](size_t fees) { MakeFreshList(result.AffiliateFeeRows, fees, fees, pool); },
         [&](size_t i, size_t rank) {
             PaymentRow& fee = result.AffiliateFeeRows[rank] = paymentRows[i];
             if (!isSettledWithSale(i)) return;
@@ -156,8 +156,8 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
     PickInOrder(
         paymentRows.size(), isSettledWithSale,
         [&](size_t remainders) {
-            remainderRows.resize(remainders);
-            remainderIds.resize(remainders);
+            MakeFreshList(remainderRows, remainders, remainders, pool);
+            MakeFreshList(remainderIds, remainders, remainders, pool);
         },
         [&](size_t i, size_t rank) {
             const PaymentRow& row = paymentRows[i];
@@ -172,10 +172,7 @@ LinkedPayments LinkPayments(const OrderLines& lines, std::vector<PaymentRow> pay
     const auto isLinked = [&](size_t i) { return kinds[i] == Linked; };
     PickInOrder(
         paymentRows.size(), isLinked,
-        [&](size_t linked) {
-            result.LinkedIds.reserve(linked + remainderIds.size());
-            result.LinkedIds.resize(linked);
-        },
+        [&](size_t linked) { MakeFreshList(result.LinkedIds, linked, linked + remainderIds.size(), pool); },
         [&](size_t i, size_t rank) { result.LinkedIds[rank] = paymentIds[i]; }, pool);
     result.LinkedIds.insert(result.LinkedIds.end(), remainderIds.begin(), remainderIds.end());
     // Every remainder comes from a row not linked as it was, so the rows' room holds them.
@@ -195,7 +192,7 @@ std::vector<MissingOrderData> FindMissingOrders(const OrderLines& lines, const L
         [&](size_t i) {
             return !isPaid[lines.LineIds[i]] && !OrderStatus::IsCancelledReason(lines.Lines[i].ReasonForCreditEntry);
         },
-        [&](size_t count) { missing.resize(count); },
+        [&](size_t count) { MakeFreshList(missing, count, count, pool); },
         [&](size_t i, size_t rank) {
             missing[rank] = {std::string(keys.Text(lines.LineIds[i])), lines.Lines[i].ReasonForCreditEntry.ToOptional()};
         },

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,10 +16,14 @@ bool Passes(size_t i) {
     if (i >= 60000 && i < 90000) return true;
     return (i * 2654435761u) % 7 < 3;
 }
+// Few items dropped: the gaps the kept items close are short, shorter than the slices.
+bool MostPass(size_t i) { return i % 997 != 5; }
 
 TEST(ParallelFilter, KeepsAndPicksWhatOnePassInOrderWouldForEverySlicing) {
     for (size_t threads : {0u, 1u, 4u}) {
-        for (size_t size : {0u, 1u, 5000u, 120000u}) {
+        using Test = bool (*)(size_t);
+        for (const auto& [size, Passes] : std::initializer_list<std::pair<size_t, Test>>{
+                 {0, ::Passes}, {1, ::Passes}, {5000, ::Passes}, {120000, ::Passes}, {120000, MostPass}}) {
             SCOPED_TRACE("threads " + std::to_string(threads) + ", size " + std::to_string(size));
             TaskPool pool(threads);
             std::vector<std::string> items;
