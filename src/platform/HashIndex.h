@@ -21,10 +21,6 @@ public:
 
     // Makes the table large enough that `count` items in all are added without it growing.
     void Reserve(size_t count);
-    // Starts fetching the slot where a search for `hash` begins, ahead of that search.
-    void Prefetch(uint32_t hash) const {
-        if (size_ > 0) __builtin_prefetch(&slots_[hash & (size_ - 1)]);
-    }
     // The item under `hash` for which `equal(item)` holds; when there is none, `item` (which must
     // not be None) is added under `hash` and None returned.
     template <typename Equal>

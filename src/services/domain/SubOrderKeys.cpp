@@ -30,8 +30,6 @@ uint32_t SubOrderKeys::HashOf(std::string_view key) {
     return static_cast<uint32_t>(std::hash<std::string_view>()(key) >> 32);
 }
 
-uint32_t SubOrderKeys::IdOf(std::string_view key) { return IdOfKey(key, HashOf(key)); }
-
 std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<std::string_view(size_t)>& keyOf,
                                           TaskPool& pool) {
     std::vector<uint32_t> hashes;
@@ -74,9 +72,9 @@ std::vector<uint32_t> SubOrderKeys::IdsOf(size_t count, const std::function<std:
     return ids;
 }
 
-uint32_t SubOrderKeys::IdOfKey(std::string_view key, uint32_t hash) {
+uint32_t SubOrderKeys::IdOf(std::string_view key) {
     const uint32_t id = Count();
-    const uint32_t found = index_.FindOrAdd(hash, id, [&](uint32_t other) { return texts_[other] == key; });
+    const uint32_t found = index_.FindOrAdd(HashOf(key), id, [&](uint32_t other) { return texts_[other] == key; });
     if (found != HashIndex::None) return found;
     texts_.push_back(key);
     return id;

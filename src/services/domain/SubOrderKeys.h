@@ -49,8 +49,6 @@ private:
     static std::string_view Normalised(TextRef text, std::string& scratch);
     // The hash under which the index finds a normalised text.
     static uint32_t HashOf(std::string_view key);
-    // IdOf of a normalised text whose hash is given.
-    uint32_t IdOfKey(std::string_view key, uint32_t hash);
 
     HashIndex index_;                      // the ids, found by their texts
     std::vector<std::string_view> texts_;  // by id
