@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/FreshList.h"
 #include "platform/ParallelSort.h"
 #include "services/domain/OrderStatus.h"
 #include "services/report/ReportRowText.h"
@@ -17,7 +18,9 @@ std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows
         int64_t Date;
         std::size_t Index;
     };
-    std::vector<Key> keys(rows.size());
+    // Lists new to the process are touched on every core (FreshList.h).
+    std::vector<Key> keys;
+    MakeFreshList(keys, rows.size(), rows.size(), pool);
     const std::vector<std::size_t> slices = pool.Slices(rows.size());
     pool.ForEach(slices.size() - 1, [&](std::size_t slice) {
         for (std::size_t i = slices[slice]; i < slices[slice + 1]; ++i) {
@@ -30,7 +33,8 @@ std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows
         if (a.Rank != b.Rank) return a.Rank < b.Rank;
         return a.Date != b.Date ? a.Date < b.Date : a.Index < b.Index;
     }, pool);
-    std::vector<std::size_t> order(rows.size());
+    std::vector<std::size_t> order;
+    MakeFreshList(order, rows.size(), rows.size(), pool);
     pool.ForEach(slices.size() - 1, [&](std::size_t slice) {
         for (std::size_t i = slices[slice]; i < slices[slice + 1]; ++i) order[i] = keys[i].Index;
     });
