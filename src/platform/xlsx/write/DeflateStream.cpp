@@ -48,7 +48,7 @@ public:
         // Room for the worst case and the flush marker, so one call normally does it all. The room
         // is this thread's own, kept from block to block: the output is a fraction of it, and pages
         // new to the process cost more than copying that fraction out.
-        scratch_.resize(std::max(scratch_.size(), deflateBound(&stream_, static_cast<uLong>(input.size())) + 16));
+        scratch_.resize(std::max<size_t>(scratch_.size(), deflateBound(&stream_, static_cast<uLong>(input.size())) + 16));
         size_t produced = 0;
         for (;;) {
             stream_.next_out = reinterpret_cast<Bytef*>(scratch_.data() + produced);
