@@ -5,6 +5,7 @@
 // can be done ahead.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/Memory.h"
@@ -26,12 +27,16 @@ void MakeFreshList(std::vector<T>& list, size_t count, size_t room, TaskPool& po
 }
 
 // Appends to a list that may grow large (the rows of a file being read): whenever the list grows,
-// its new block's pages are asked to be huge, the growth itself as push_back's.
+// its new block's pages are asked to be huge before the elements move in (a page touched first
+// stays small), the growth itself as push_back's.
 template <typename T>
 void AppendToLargeList(std::vector<T>& list, T&& element) {
     if (list.size() == list.capacity()) {
-        list.reserve(std::max<size_t>(16, 2 * list.capacity()));
-        Memory::PreferHugePages(list.data(), list.capacity() * sizeof(T));
+        std::vector<T> larger;
+        larger.reserve(std::max<size_t>(16, 2 * list.capacity()));
+        Memory::PreferHugePages(larger.data(), larger.capacity() * sizeof(T));
+        larger.insert(larger.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+        list.swap(larger);
     }
     list.push_back(std::move(element));
 }

@@ -1,31 +1,42 @@
 #include "services/report/DetailRowOrder.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <numeric>
 
+#include "platform/FreshList.h"
+#include "platform/ParallelSort.h"
 #include "services/domain/OrderStatus.h"
 #include "services/report/ReportRowText.h"
 
-std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows) {
+std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows, TaskPool& pool) {
     // The keys are taken once into a compact array, so comparisons neither look up ranks nor
-    // wander through the large row records.
+    // wander through the large row records. The row's index is the last key: no two keys are then
+    // equal, and any sort gives the one stable order.
     struct Key {
         int Rank;
         // Absent dates sort before every date.
         int64_t Date;
+        std::size_t Index;
     };
-    std::vector<Key> keys(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& date = rows[i].OrderDate;
-        keys[i] = {OrderStatus::DetailRank(TextOrEmpty(rows[i].XLSX_LiveOrderStatus)),
-                   date ? date->TotalMilliseconds() : std::numeric_limits<int64_t>::min()};
-    }
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
-        return keys[a].Rank != keys[b].Rank ? keys[a].Rank < keys[b].Rank : keys[a].Date < keys[b].Date;
+    // Lists new to the process are touched on every core (FreshList.h).
+    std::vector<Key> keys;
+    MakeFreshList(keys, rows.size(), rows.size(), pool);
+    const std::vector<std::size_t> slices = pool.Slices(rows.size());
+    pool.ForEach(slices.size() - 1, [&](std::size_t slice) {
+        for (std::size_t i = slices[slice]; i < slices[slice + 1]; ++i) {
+            const auto& date = rows[i].OrderDate;
+            keys[i] = {OrderStatus::DetailRank(TextOrEmpty(rows[i].XLSX_LiveOrderStatus)),
+                       date ? date->TotalMilliseconds() : std::numeric_limits<int64_t>::min(), i};
+        }
+    });
+    ParallelSort(keys, [](const Key& a, const Key& b) {
+        if (a.Rank != b.Rank) return a.Rank < b.Rank;
+        return a.Date != b.Date ? a.Date < b.Date : a.Index < b.Index;
+    }, pool);
+    std::vector<std::size_t> order;
+    MakeFreshList(order, rows.size(), rows.size(), pool);
+    pool.ForEach(slices.size() - 1, [&](std::size_t slice) {
+        for (std::size_t i = slices[slice]; i < slices[slice + 1]; ++i) order[i] = keys[i].Index;
     });
     return order;
 }

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "models/MergedRow.h"
+#include "platform/TaskPool.h"
 
 class DetailRowOrder {
 public:
     // Indices into `rows`, stably sorted by OrderStatus::DetailRank (an absent status ranks like
-    // the empty one), then by order date with absent dates first.
-    static std::vector<std::size_t> Sort(const std::vector<MergedRow>& rows);
+    // the empty one), then by order date with absent dates first. Worked out on `pool`.
+    static std::vector<std::size_t> Sort(const std::vector<MergedRow>& rows, TaskPool& pool = TaskPool::Shared());
 };

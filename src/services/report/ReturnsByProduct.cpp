@@ -1,7 +1,6 @@
 #include "services/report/ReturnsByProduct.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/Text.h"
 #include "platform/xlsx/SheetLimits.h"
@@ -19,11 +18,6 @@ uint64_t Squared(int64_t count) { return static_cast<uint64_t>(count) * static_c
 
 }  // namespace
 
-std::size_t ReturnsByProduct::KeyHash::operator()(const std::pair<std::string_view, std::string_view>& key) const {
-    const std::size_t sku = std::hash<std::string_view>{}(key.first);
-    return sku ^ (std::hash<std::string_view>{}(key.second) + 0x9e3779b97f4a7c15ULL + (sku << 6) + (sku >> 2));
-}
-
 ReturnsByProduct::StatusKind ReturnsByProduct::KindOf(std::string_view status) {
     const std::string_view trimmed = Text::TrimmedView(status);
     if (Text::EqualsAsciiCaseBlind(trimmed, "Return")) return StatusKind::Return;
@@ -38,19 +32,19 @@ void ReturnsByProduct::Add(const MergedRow& row) {
     const StatusKind kind = KindOf(TextOrEmpty(row.XLSX_LiveOrderStatus));
     if (kind == StatusKind::AffiliateFee) return;
     const bool cameBack = kind == StatusKind::Return || kind == StatusKind::Rto;
-    AddTo(RowSku(row).View(), TextOrEmpty(row.CSV_Size),
-          {.OrderLines = 1, .Returns = kind == StatusKind::Return, .Rto = kind == StatusKind::Rto, .Profit = row.Profit,
+    const std::string_view sku = RowSku(row).View(), size = TextOrEmpty(row.CSV_Size);
+    AddTo(index_.Of(sku, size),
+          {.SKU = sku, .Size = size, .OrderLines = 1, .Returns = kind == StatusKind::Return, .Rto = kind == StatusKind::Rto, .Profit = row.Profit,
            .ReturnsProfit = cameBack ? row.Profit : Decimal()});
 }
 
 void ReturnsByProduct::Merge(const ReturnsByProduct& later) {
-    for (const Product& product : later.products_) AddTo(product.SKU, product.Size, product);
+    for (std::size_t i = 0; i < later.products_.size(); ++i) AddTo(index_.Of(later.index_[i]), later.products_[i]);
 }
 
-void ReturnsByProduct::AddTo(std::string_view sku, std::string_view size, const Product& totals) {
-    const auto [slot, isNew] = indexOf_.try_emplace({sku, size}, products_.size());
-    if (isNew) products_.push_back({.SKU = sku, .Size = size});
-    Product& product = products_[slot->second];
+void ReturnsByProduct::AddTo(std::size_t number, const Product& totals) {
+    if (number == products_.size()) products_.push_back({.SKU = totals.SKU, .Size = totals.Size});
+    Product& product = products_[number];
     product.OrderLines += totals.OrderLines;
     product.Returns += totals.Returns;
     product.Rto += totals.Rto;

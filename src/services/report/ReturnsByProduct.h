@@ -4,12 +4,11 @@
 // earned.
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "models/MergedRow.h"
 #include "platform/Decimal.h"
+#include "services/report/ProductIndex.h"
 
 class ReturnsByProduct {
 public:
@@ -40,11 +39,9 @@ public:
     std::vector<Product> Ranked() const;
 
 private:
-    void AddTo(std::string_view sku, std::string_view size, const Product& totals);
+    // Adds `totals` to the product numbered `number` in index_, which is new when it is the count.
+    void AddTo(std::size_t number, const Product& totals);
 
-    struct KeyHash {
-        std::size_t operator()(const std::pair<std::string_view, std::string_view>& key) const;
-    };
+    ProductIndex index_;
     std::vector<Product> products_;
-    std::unordered_map<std::pair<std::string_view, std::string_view>, std::size_t, KeyHash> indexOf_;
 };

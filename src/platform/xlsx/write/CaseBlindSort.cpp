@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/FreshList.h"
 #include "platform/ParallelSort.h"
 #include "platform/TaskPool.h"
 #include "platform/xlsx/write/CaseBlindText.h"
@@ -46,7 +47,8 @@ SortKey KeyOf(const std::string& text, uint32_t index) {
 }  // namespace
 
 std::vector<uint32_t> CaseBlindOrder(const std::vector<std::string>& texts, TaskPool& pool) {
-    std::vector<SortKey> keys(texts.size());
+    std::vector<SortKey> keys;
+    MakeFreshList(keys, texts.size(), texts.size(), pool);
     const std::vector<size_t> slices = pool.Slices(texts.size());
     pool.ForEach(slices.size() - 1, [&](size_t slice) {
         for (size_t i = slices[slice]; i < slices[slice + 1]; ++i) keys[i] = KeyOf(texts[i], static_cast<uint32_t>(i));
@@ -63,8 +65,11 @@ std::vector<uint32_t> CaseBlindOrder(const std::vector<std::string>& texts, Task
         if (differing < std::min(a.AsciiBytes, b.AsciiBytes)) return differing < 8 ? a.High < b.High : a.Low < b.Low;
         return CaseBlindText::Less(texts[a.Index], texts[b.Index]);
     }, pool);
-    std::vector<uint32_t> order(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].Index;
+    std::vector<uint32_t> order;
+    MakeFreshList(order, keys.size(), keys.size(), pool);
+    pool.ForEach(slices.size() - 1, [&](size_t slice) {
+        for (size_t i = slices[slice]; i < slices[slice + 1]; ++i) order[i] = keys[i].Index;
+    });
     return order;
 }
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <future>
 #include <limits>
+#include <string>
 
 #include "platform/Error.h"
 #include "platform/TaskPool.h"
@@ -44,24 +45,27 @@ public:
         }
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
         stream_.avail_in = static_cast<uInt>(input.size());
-        // Room for the worst case and the flush marker, so one call normally does it all.
-        output.resize(deflateBound(&stream_, static_cast<uLong>(input.size())) + 16);
+        // Room for the worst case and the flush marker, so one call normally does it all. The room
+        // is this thread's own, kept from block to block: the output is a fraction of it, and pages
+        // new to the process cost more than copying that fraction out.
+        scratch_.resize(std::max<size_t>(scratch_.size(), deflateBound(&stream_, static_cast<uLong>(input.size())) + 16));
         size_t produced = 0;
         for (;;) {
-            stream_.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
-            stream_.avail_out = static_cast<uInt>(output.size() - produced);
+            stream_.next_out = reinterpret_cast<Bytef*>(scratch_.data() + produced);
+            stream_.avail_out = static_cast<uInt>(scratch_.size() - produced);
             const int result = deflate(&stream_, flush);
             if (result == Z_STREAM_ERROR) throw IOException("Compression of a workbook part failed.");
-            produced = output.size() - stream_.avail_out;
+            produced = scratch_.size() - stream_.avail_out;
             if (flush == Z_FINISH ? result == Z_STREAM_END : (stream_.avail_in == 0 && stream_.avail_out != 0)) break;
-            output.resize(output.size() * 2);
+            scratch_.resize(scratch_.size() * 2);
         }
-        output.resize(produced);
+        output.assign(scratch_.data(), produced);
     }
 
 private:
     z_stream stream_{};
     bool ready_ = false;
+    std::string scratch_;
 };
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
+
+#include "services/domain/OrderStatus.h"
 
 #include "services/report/DetailRowOrder.h"
 #include "services/RowBuilders.h"
@@ -47,4 +51,26 @@ TEST(ReportDetailRowOrder, SortsByRankThenDateAbsentDateFirstAndStable) {
         "empty-nodate", "none-1", "space-1", "dam-3", "lost-5",
     };
     EXPECT_EQ(SortedIds(rows), expected);
+}
+
+// Many rows on few keys, so that equal keys fall on both sides of every slice the pool sorts.
+TEST(ReportDetailRowOrder, ManyEqualKeysKeepTheirOrderOnAnyPool) {
+    const std::vector<std::optional<std::string>> statuses = {"Delivered", "return", std::nullopt, "Lost", "RTO_LOCKED"};
+    std::vector<MergedRow> rows;
+    for (int i = 0; i < 120000; ++i) {
+        const int spread = (i * 7919) % 1009;
+        rows.push_back(Row("", statuses[spread % statuses.size()],
+                           spread % 11 == 0 ? std::nullopt : std::optional(Day(1 + spread % 3))));
+    }
+    std::vector<std::size_t> expected(rows.size());
+    std::iota(expected.begin(), expected.end(), std::size_t{0});
+    const auto keyOf = [&](std::size_t i) {
+        return std::pair(OrderStatus::DetailRank(*rows[i].XLSX_LiveOrderStatus),
+                         rows[i].OrderDate ? rows[i].OrderDate->TotalMilliseconds() : INT64_MIN);
+    };
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
+    for (std::size_t helpers : {0, 4}) {
+        TaskPool pool(helpers);
+        EXPECT_EQ(DetailRowOrder::Sort(rows, pool), expected) << helpers << " helpers";
+    }
 }
