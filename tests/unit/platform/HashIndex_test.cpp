@@ -79,7 +79,8 @@ TEST(HashIndex, FindOrAddAllNumbersEachItemByItsFirstOccurrenceOrTheItemHeld) {
         // Renumbered, the items added are found one by one under their new numbers; those held
         // before keep theirs.
         index.Renumber(first, [](uint32_t number) { return number + 1000000; }, pool);
-        for (const auto& [text, number] : expected) {
+        for (const auto& [key, number] : expected) {
+            const std::string& text = key;
             const uint32_t found = index.FindOrAdd(hashOf(text), HashIndex::None - 1, [&](uint32_t item) {
                 return (item < first ? held[item] : items[item - first - 1000000]) == text;
             });

@@ -22,8 +22,10 @@ bool MostPass(size_t i) { return i % 997 != 5; }
 TEST(ParallelFilter, KeepsAndPicksWhatOnePassInOrderWouldForEverySlicing) {
     for (size_t threads : {0u, 1u, 4u}) {
         using Test = bool (*)(size_t);
-        for (const auto& [size, Passes] : std::initializer_list<std::pair<size_t, Test>>{
+        for (const std::pair<size_t, Test>& test : std::initializer_list<std::pair<size_t, Test>>{
                  {0, ::Passes}, {1, ::Passes}, {5000, ::Passes}, {120000, ::Passes}, {120000, MostPass}}) {
+            const size_t size = test.first;
+            const Test Passes = test.second;
             SCOPED_TRACE("threads " + std::to_string(threads) + ", size " + std::to_string(size));
             TaskPool pool(threads);
             std::vector<std::string> items;
