@@ -8,11 +8,12 @@
 
 #include "platform/TaskPool.h"
 
+// `items` is a list with size() and operator[] (which may make the item it returns).
 // `Result` is default-constructible and has Merge(const Result& later); `add(result, item)` must be
 // safe to call on several threads at once for different results. Raises what `add` or Merge
 // raised, the failure of the earliest slice first, so that a run fails the same way every time.
-template <typename Result, typename Item, typename Add>
-Result ParallelFold(const std::vector<Item>& items, const Add& add, TaskPool& pool) {
+template <typename Result, typename Items, typename Add>
+Result ParallelFold(const Items& items, const Add& add, TaskPool& pool) {
     const std::vector<size_t> bounds = pool.Slices(items.size());
     std::vector<Result> slices(bounds.size() - 1);
     std::vector<std::exception_ptr> failures(slices.size());

@@ -8,7 +8,7 @@
 #include "services/domain/OrderStatus.h"
 #include "services/report/ReportRowText.h"
 
-std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows) {
+std::vector<std::size_t> DetailRowOrder::Sort(const ReportRows& rows) {
     // The keys are taken once into a compact array, so comparisons neither look up ranks nor
     // wander through the large row records.
     struct Key {
@@ -18,8 +18,9 @@ std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows
     };
     std::vector<Key> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& date = rows[i].OrderDate;
-        keys[i] = {OrderStatus::DetailRank(TextOrEmpty(rows[i].XLSX_LiveOrderStatus)),
+        const MergedRow row = rows[i];
+        const auto& date = row.OrderDate;
+        keys[i] = {OrderStatus::DetailRank(TextOrEmpty(row.XLSX_LiveOrderStatus)),
                    date ? date->TotalMilliseconds() : std::numeric_limits<int64_t>::min()};
     }
     std::vector<std::size_t> order(rows.size());

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "models/MergedRow.h"
+#include "services/domain/ReportRows.h"
 
 class DetailRowOrder {
 public:
     // Indices into `rows`, stably sorted by OrderStatus::DetailRank (an absent status ranks like
     // the empty one), then by order date with absent dates first.
-    static std::vector<std::size_t> Sort(const std::vector<MergedRow>& rows);
+    static std::vector<std::size_t> Sort(const ReportRows& rows);
 };

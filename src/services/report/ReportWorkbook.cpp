@@ -37,7 +37,7 @@ void ShowSheet(const char* sheetName, std::size_t rows) {
 
 std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
                                          const Decimal& totalProductCost, const Decimal& totalProfit,
-                                         const std::vector<MergedRow>& rows,
+                                         const ReportRows& rows,
                                          const std::vector<MissingOrderData>& missingOrders,
                                          const std::string& path, const DateTime& createdUtc) const {
     RequireFitsSheet("Summary", groups.size() + 1);

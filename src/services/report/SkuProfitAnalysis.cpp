@@ -77,7 +77,7 @@ struct Products {
 
 }  // namespace
 
-std::vector<SkuProfitRow> SkuProfitAnalysis::Build(const std::vector<MergedRow>& rows) {
+std::vector<SkuProfitRow> SkuProfitAnalysis::Build(const ReportRows& rows) {
     std::vector<SkuProfitRow> products =
         OrderFreeSum::SumRows<Products>(rows, OrderFreeSum::AmountsFit,
                                         [](Products& sums, const MergedRow& row) { sums.AddRow(row); })
