@@ -4,6 +4,8 @@
 // adding every item in list order gives (when merging is adding the later slice's items).
 #include <cstddef>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/TaskPool.h"
@@ -11,23 +13,46 @@
 // `items` is a list with size() and operator[] (which may make the item it returns).
 // `Result` is default-constructible and has Merge(const Result& later); `add(result, item)` must be
 // safe to call on several threads at once for different results. Raises what `add` or Merge
-// raised, the failure of the earliest slice first, so that a run fails the same way every time.
+// raised, the failure of the earliest slice first (any `add` failure before a Merge failure), so
+// that a run fails the same way every time.
 template <typename Result, typename Items, typename Add>
 Result ParallelFold(const Items& items, const Add& add, TaskPool& pool) {
     const std::vector<size_t> bounds = pool.Slices(items.size());
-    std::vector<Result> slices(bounds.size() - 1);
-    std::vector<std::exception_ptr> failures(slices.size());
-    pool.ForEach(slices.size(), [&](size_t i) {
+    const size_t count = bounds.size() - 1;
+    // A slice's result is merged, and freed, once the slices before it are: the slices are taken up
+    // in order, so about one result per thread is held at a time, not one per slice (tens of
+    // slices, each result as large as the distinct keys it met).
+    std::vector<std::unique_ptr<Result>> slices(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::vector<bool> done(count, false);
+    std::mutex mutex;
+    size_t merged = 0;  // guarded by mutex, as are slices, done and the two below
+    Result result;
+    std::exception_ptr mergeFailure;
+    pool.ForEach(count, [&](size_t i) {
+        auto slice = std::make_unique<Result>();
+        std::exception_ptr failure;
         try {
-            for (size_t k = bounds[i]; k < bounds[i + 1]; ++k) add(slices[i], items[k]);
+            for (size_t k = bounds[i]; k < bounds[i + 1]; ++k) add(*slice, items[k]);
         } catch (...) {
-            failures[i] = std::current_exception();
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        failures[i] = failure;
+        slices[i] = std::move(slice);
+        done[i] = true;
+        for (; merged < count && done[merged] && !failures[merged] && !mergeFailure; ++merged) {
+            try {
+                result.Merge(*slices[merged]);
+            } catch (...) {
+                mergeFailure = std::current_exception();
+            }
+            slices[merged].reset();
         }
     });
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }
-    Result result;
-    for (const Result& slice : slices) result.Merge(slice);
+    if (mergeFailure) std::rethrow_exception(mergeFailure);
     return result;
 }
