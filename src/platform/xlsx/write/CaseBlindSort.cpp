@@ -24,7 +24,7 @@ struct SortKey {
     uint8_t AsciiBytes = 0;
 };
 
-SortKey KeyOf(const std::string& text, uint32_t index) {
+SortKey KeyOf(std::string_view text, uint32_t index) {
     unsigned char bytes[PrefixBytes] = {};
     const size_t length = std::min(text.size(), PrefixBytes);
     size_t ascii = PrefixBytes;
@@ -45,7 +45,7 @@ SortKey KeyOf(const std::string& text, uint32_t index) {
 
 }  // namespace
 
-std::vector<uint32_t> CaseBlindOrder(const std::vector<std::string>& texts, TaskPool& pool) {
+std::vector<uint32_t> CaseBlindOrder(const std::vector<std::string_view>& texts, TaskPool& pool) {
     std::vector<SortKey> keys(texts.size());
     const std::vector<size_t> slices = pool.Slices(texts.size());
     pool.ForEach(slices.size() - 1, [&](size_t slice) {
