@@ -10,7 +10,7 @@ ReportRows::ReportRows(std::shared_ptr<const Sources> sources, const std::vector
     MakeFreshList(joined_, joinedLines.size(), joinedLines.size(), pool);
     const std::vector<size_t> bounds = pool.Slices(joinedLines.size());
     pool.ForEach(bounds.size() - 1, [&](size_t slice) {
-        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) joined_[i] = {joinedLines[i], std::nullopt};
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) joined_[i].Line = joinedLines[i];
     });
 }
 
@@ -18,6 +18,6 @@ MergedRow ReportRows::operator[](size_t index) const {
     if (index >= joined_.size()) return whole_[index - joined_.size()];
     const Joined& joined = joined_[index];
     MergedRow row = MergeGroup(sources_->Lines[joined.Line], sources_->PaymentsOf(sources_->LineIds[joined.Line]));
-    if (priced_) CompleteLinkedRow(row, joined.Price);
+    if (priced_) CompleteLinkedRow(row, prices_[joined.Price]);
     return row;
 }

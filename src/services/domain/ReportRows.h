@@ -3,7 +3,7 @@
 // rows held whole (a run's RTO_LOCKED lines and affiliate fees, or rows made by hand).
 // A joined row is not stored: it is kept as the index of its order line and its price, and made
 // again from the line and its sub-order's payment rows by the join's own rules (MergeGroup, then
-// CompleteLinkedRow) each time it is read. A year of joined rows then takes 24 bytes a row instead
+// CompleteLinkedRow) each time it is read. A year of joined rows then takes 8 bytes a row instead
 // of a MergedRow's 280, beside the lines and payments, which the join needs anyway.
 // Rows are read by value: `for (const MergedRow& row : rows)`.
 #include <cstddef>
@@ -86,13 +86,16 @@ private:
     friend void CompleteLinkedRows(ReportRows& rows, const RowPrices& prices);
 
     struct Joined {
-        uint32_t Line;
-        // The unit price found for the row (absent: none), once priced.
-        OptionalAmount Price;
+        uint32_t Line = 0;
+        // The number of the row's unit price in prices_, once priced.
+        uint32_t Price = 0;
     };
 
     std::shared_ptr<const Sources> sources_;
     std::vector<Joined> joined_;
+    // The unit prices found for the joined rows (absent: none), each once or a few times: a year
+    // of rows has a few thousand. A row holds its price's number, 4 bytes instead of 16.
+    std::vector<OptionalAmount> prices_;
     bool priced_ = false;
     std::vector<MergedRow> whole_;
 };

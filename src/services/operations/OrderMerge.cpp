@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/FreshList.h"
@@ -136,27 +137,51 @@ void CompleteLinkedRow(MergedRow& row, RowPrices& prices) { CompleteLinkedRow(ro
 
 void CompleteLinkedRows(ReportRows& rows, const RowPrices& prices) {
     // The failure raised is the one of the first row that fails, as when the rows are completed
-    // one after another: each slice stops at its first. A joined row keeps only its price.
+    // one after another: each slice stops at its first. A joined row keeps only the number of its
+    // price among the distinct prices of its slice, which are then listed slice after slice.
+    struct Slice {
+        size_t Begin = 0, End = 0;
+        std::exception_ptr Failure;
+        std::vector<OptionalAmount> Prices;
+    };
     const size_t joined = rows.joined_.size();
-    std::vector<std::exception_ptr> failures;
-    ForEachSliceWithPrices(rows.size(), prices, failures,
-                           [&](size_t begin, size_t end, RowPrices& slicePrices, std::exception_ptr& failure) {
-                               try {
-                                   for (size_t i = begin; i < end; ++i) {
-                                       if (i >= joined) {
-                                           CompleteLinkedRow(rows.whole_[i - joined], slicePrices);
-                                           continue;
-                                       }
-                                       MergedRow row = rows[i];
-                                       rows.joined_[i].Price = FindLinkedRowPrice(row, slicePrices);
-                                       CompleteLinkedRow(row, rows.joined_[i].Price);
-                                   }
-                               } catch (...) {
-                                   failure = std::current_exception();
-                               }
-                           });
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    std::vector<Slice> slices;
+    ForEachSliceWithPrices(rows.size(), prices, slices, [&](size_t begin, size_t end, RowPrices& slicePrices, Slice& slice) {
+        slice.Begin = begin;
+        slice.End = end;
+        // Prices told apart by value and scale, as a row shows them.
+        const auto hash = [](const OptionalAmount& price) {
+            return price ? std::hash<double>()(price->ToDouble()) ^ static_cast<size_t>(price->Scale()) : 0;
+        };
+        const auto same = [](const OptionalAmount& a, const OptionalAmount& b) {
+            return a.has_value() == b.has_value() && (!a || (*a == *b && a->Scale() == b->Scale()));
+        };
+        std::unordered_map<OptionalAmount, uint32_t, decltype(hash), decltype(same)> numberOf(16, hash, same);
+        try {
+            for (size_t i = begin; i < end; ++i) {
+                if (i >= joined) {
+                    CompleteLinkedRow(rows.whole_[i - joined], slicePrices);
+                    continue;
+                }
+                MergedRow row = rows[i];
+                const OptionalAmount price = FindLinkedRowPrice(row, slicePrices);
+                const auto [found, added] = numberOf.try_emplace(price, static_cast<uint32_t>(slice.Prices.size()));
+                if (added) slice.Prices.push_back(price);
+                rows.joined_[i].Price = found->second;
+                CompleteLinkedRow(row, price);
+            }
+        } catch (...) {
+            slice.Failure = std::current_exception();
+        }
+    });
+    for (const Slice& slice : slices)
+        if (slice.Failure) std::rethrow_exception(slice.Failure);
+    rows.prices_.clear();
+    for (const Slice& slice : slices) {
+        const auto first = static_cast<uint32_t>(rows.prices_.size());
+        rows.prices_.insert(rows.prices_.end(), slice.Prices.begin(), slice.Prices.end());
+        for (size_t i = slice.Begin; i < std::min(slice.End, joined); ++i) rows.joined_[i].Price += first;
+    }
     rows.priced_ = true;
 }
 

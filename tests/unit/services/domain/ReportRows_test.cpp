@@ -116,6 +116,34 @@ TEST(ReportRows, JoinedRowsReadBackAsJoinedAndPricedThenRowsHeldWhole) {
     EXPECT_EQ(copy[6].SubOrderNo, "FEE");
 }
 
+// Enough rows to be priced in slices side by side: each joined row reads back its own price
+// (prices 1.5, 1.50 and 1.500 are three prices: a row shows its price's scale), or none.
+TEST(ReportRows, RowsPricedInSlicesKeepTheirOwnPrices) {
+    constexpr int LineCount = 40000;
+    std::vector<CsvOrderRow> orders;
+    std::vector<PaymentRow> payments;
+    for (int i = 0; i < LineCount; ++i) {
+        const TextRef number = Kept("S" + std::to_string(i));
+        orders.push_back(Order(number, At(2025, 3, 1), Kept("P" + std::to_string(i % 50)), "M"));
+        payments.push_back(Payment(number, At(2025, 4, 1), "Delivered", Dec("10")));
+    }
+    JoinedRun run(orders, payments);
+    PriceMap prices;
+    const auto priceText = [](int product) { return "1.5" + std::string(product % 3, '0'); };
+    for (int product = 0; product < 40; ++product) prices.Add("p" + std::to_string(product) + "|m", Dec(priceText(product).c_str()));
+    run.Price(prices);
+    ASSERT_EQ(run.Rows.size(), static_cast<size_t>(LineCount));
+    for (int i = 0; i < LineCount; ++i) {
+        const MergedRow row = run.Rows[i];
+        if (i % 50 >= 40) {
+            ASSERT_FALSE(row.ProductPrice) << i;
+            continue;
+        }
+        ASSERT_EQ(row.ProductPrice->ToPlainString(), priceText(i % 50)) << i;
+        ASSERT_EQ(row.Profit.ToPlainString(), (Dec("10") - Dec(priceText(i % 50).c_str())).ToPlainString()) << i;
+    }
+}
+
 // A cost too large for any amount on a joined row fails pricing with the failure completing that
 // row alone raises.
 TEST(ReportRows, PricingAJoinedRowThatOverflowsFailsAsTheRowAlone) {
