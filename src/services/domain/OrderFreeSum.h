@@ -33,17 +33,17 @@ inline int64_t IntShare(size_t count) {
     return most / static_cast<int64_t>(std::max<size_t>(count, 1));
 }
 
-// Adds `rows` up into a Result (default-constructible, with Merge(const Result& later)) with
+// Adds `rows` (a list as ParallelFold takes) up into a Result (default-constructible, with Merge(const Result& later)) with
 // `add(result, row)`: in slices on `pool` when `fits(row)` holds for every row, otherwise one row
 // after another. Either way the totals, and the failure raised, are those of adding the rows in
 // order. `fits` and `add` must be safe to call on several threads at once for different results.
-template <typename Result, typename Row, typename Fits, typename Add>
-Result SumRows(const std::vector<Row>& rows, const Fits& fits, const Add& add, TaskPool& pool = TaskPool::Shared()) {
+template <typename Result, typename Rows, typename Fits, typename Add>
+Result SumRows(const Rows& rows, const Fits& fits, const Add& add, TaskPool& pool = TaskPool::Shared()) {
     struct NotOrderFree {};
     try {
         return ParallelFold<Result>(
             rows,
-            [&](Result& slice, const Row& row) {
+            [&](Result& slice, const auto& row) {
                 if (!fits(row)) throw NotOrderFree{};
                 add(slice, row);
             },
@@ -52,7 +52,7 @@ Result SumRows(const std::vector<Row>& rows, const Fits& fits, const Add& add, T
         // A row too large, or a slice that overflowed: any failure is then the one of the first row
         // whose sum overflows.
         Result sequential;
-        for (const Row& row : rows) add(sequential, row);
+        for (const auto& row : rows) add(sequential, row);
         return sequential;
     }
 }

@@ -187,14 +187,10 @@ ProfitRun ProfitCalculationService::ComputeProfit(std::optional<DateRange> dates
     const uint32_t idCount = keys.Count();
     keys = SubOrderKeys();
     progress.Begin("Joining orders with payments");
-    std::vector<MergedRow> rows = JoinOrdersWithPayments(
-        lines, payments, idCount, lines.RtoLockedLines.size() + payments.AffiliateFeeRows.size());
+    // The rows keep the lines and linked payments they are made from until the report is written.
+    ReportRows rows = JoinOrdersWithPayments(lines, payments, idCount);
     console.WriteLine("Total Linked Unique Orders: " + std::to_string(rows.size()) + " found from both the files.");
     // Joined; the RTO_LOCKED lines and affiliate fees are still to come.
-    FreeVector(lines.Lines);
-    FreeVector(lines.LineIds);
-    FreeVector(payments.LinkedRows);
-    FreeVector(payments.LinkedIds);
 
     progress.BeginRows("Reading the price list", 0);
     const PriceMap prices = BuildPriceMap(reader_.ReadProductPriceXlsx(files->PriceList.Path.string()));

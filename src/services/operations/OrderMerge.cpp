@@ -2,70 +2,17 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/FreshList.h"
 #include "platform/TaskPool.h"
 #include "platform/Text.h"
-#include "services/domain/CheckedSum.h"
 #include "services/domain/OrderStatus.h"
 #include "services/domain/PriceKey.h"
 
 namespace {
-
-// Payment dates ordered latest first; an absent date is earlier than any date.
-bool IsLaterPayment(const PaymentRow* a, const PaymentRow* b) {
-    if (!a->PaymentDate) return false;
-    if (!b->PaymentDate) return true;
-    return *a->PaymentDate > *b->PaymentDate;
-}
-
-// A row holding what the orders export says of the line.
-MergedRow FromOrderLine(const CsvOrderRow& line) {
-    MergedRow row;
-    row.SubOrderNo = line.SubOrderNo;
-    row.OrderDate = line.OrderDate;
-    row.CSV_SKU = line.SKU;
-    row.CSV_Size = line.Size;
-    row.CSV_ReasonForCreditEntry = line.ReasonForCreditEntry;
-    row.CSV_Quantity = line.Quantity;
-    return row;
-}
-
-// `payments` is reordered, latest payment first.
-MergedRow MergeGroup(const CsvOrderRow& line, std::vector<const PaymentRow*>& payments) {
-    MergedRow row = FromOrderLine(line);
-
-    Decimal claims, settlement, recovery;
-    int quantity = 0;
-    for (const PaymentRow* payment : payments) {
-        if (payment->Claims) claims += *payment->Claims;
-        if (payment->FinalSettlementAmount) settlement += *payment->FinalSettlementAmount;
-        if (payment->Recovery) recovery += *payment->Recovery;
-        if (auto q = payment->Quantity ? payment->Quantity : line.Quantity) quantity = CheckedSum(quantity, *q);
-    }
-    row.XLSX_Claims = claims;
-    row.XLSX_Quantity = quantity;
-    row.XLSX_FinalSettlementAmount = settlement;
-    row.XLSX_Recovery = recovery;
-
-    // Most sub-orders have one or two payments: an insertion sort orders them as stable_sort
-    // does, without the buffer stable_sort allocates for every group.
-    if (payments.size() <= 16) {
-        for (size_t i = 1; i < payments.size(); ++i)
-            for (size_t j = i; j > 0 && IsLaterPayment(payments[j], payments[j - 1]); --j)
-                std::swap(payments[j], payments[j - 1]);
-    } else {
-        std::stable_sort(payments.begin(), payments.end(), IsLaterPayment);
-    }
-    const PaymentRow& latest = *payments.front();
-    row.PaymentDate = latest.PaymentDate;
-    row.XLSX_SupplierSKU = latest.SupplierSKU;
-    row.XLSX_LiveOrderStatus = latest.LiveOrderStatus;
-    row.XLSX_RecoveryReason = latest.RecoveryReason;
-    row.SecondLastXLSX_LiveOrderStatus = payments.size() > 1 ? payments[1]->LiveOrderStatus : TextRef("");
-    return row;
-}
 
 // Runs `work(begin, end, prices, result)` on slices of `count` rows side by side, one slice per
 // thread, each with a copy of `prices` (whose memo then holds a run's few thousand pairs once per
@@ -84,47 +31,56 @@ void ForEachSliceWithPrices(size_t count, const RowPrices& prices, std::vector<R
 
 }  // namespace
 
-std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const LinkedPayments& payments,
-                                              uint32_t idCount, size_t rowsToFollow) {
-    // The payments grouped by sub-order id, each group in link order: group i is
-    // paymentsById[firstOfId[i], firstOfId[i + 1]).
-    std::vector<uint32_t> firstOfId(size_t{idCount} + 1, 0);
-    for (uint32_t id : payments.LinkedIds) ++firstOfId[id + 1];
+ReportRows JoinOrdersWithPayments(OrderLines& lines, LinkedPayments& payments, uint32_t idCount) {
+    auto sources = std::make_shared<ReportRows::Sources>();
+    sources->Lines = std::move(lines.Lines);
+    sources->LineIds = std::move(lines.LineIds);
+    sources->Payments = std::move(payments.LinkedRows);
+    const std::vector<uint32_t> paymentIds = std::move(payments.LinkedIds);
+    lines.Lines.clear();
+    lines.LineIds.clear();
+    payments.LinkedRows.clear();
+    payments.LinkedIds.clear();
+
+    std::vector<uint32_t>& firstOfId = sources->FirstOfId;
+    firstOfId.assign(size_t{idCount} + 1, 0);
+    for (uint32_t id : paymentIds) ++firstOfId[id + 1];
     for (size_t id = 1; id < firstOfId.size(); ++id) firstOfId[id] += firstOfId[id - 1];
-    std::vector<const PaymentRow*> paymentsById(payments.LinkedRows.size());
+    sources->PaymentsById.resize(sources->Payments.size());
     {
         std::vector<uint32_t> next(firstOfId.begin(), firstOfId.end() - 1);
-        for (size_t i = 0; i < payments.LinkedRows.size(); ++i)
-            paymentsById[next[payments.LinkedIds[i]]++] = &payments.LinkedRows[i];
+        for (size_t i = 0; i < sources->Payments.size(); ++i)
+            sources->PaymentsById[next[paymentIds[i]]++] = &sources->Payments[i];
     }
     const auto paid = [&](uint32_t id) { return firstOfId[id + 1] > firstOfId[id]; };
 
-    // The lines are merged in slices side by side, each slice's rows written straight into their
-    // final places: a slice starts after the rows of the paid lines before it.
+    // The lines are merged in slices side by side, each slice's lines written straight into their
+    // final places: a slice starts after the paid lines before it.
     TaskPool& pool = TaskPool::Shared();
-    const std::vector<size_t> bounds = pool.Slices(lines.Lines.size());
+    const std::vector<CsvOrderRow>& orderLines = sources->Lines;
+    const std::vector<uint32_t>& lineIds = sources->LineIds;
+    const std::vector<size_t> bounds = pool.Slices(orderLines.size());
     const size_t slices = bounds.size() - 1;
     std::vector<size_t> firstRowOfSlice(slices + 1, 0);
     pool.ForEach(slices, [&](size_t slice) {
         size_t paidLines = 0;
-        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) paidLines += paid(lines.LineIds[i]) ? 1 : 0;
+        for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) paidLines += paid(lineIds[i]) ? 1 : 0;
         firstRowOfSlice[slice + 1] = paidLines;
     });
     for (size_t slice = 0; slice < slices; ++slice) firstRowOfSlice[slice + 1] += firstRowOfSlice[slice];
-    std::vector<MergedRow> rows;
-    MakeFreshList(rows, firstRowOfSlice.back(), firstRowOfSlice.back() + rowsToFollow, pool);
+    std::vector<uint32_t> joinedLines;
+    MakeFreshList(joinedLines, firstRowOfSlice.back(), firstRowOfSlice.back(), pool);
     // A sum that overflows stops the join; the failure raised is the one of the first line that
     // overflows, as when the lines are merged one after another.
     std::vector<std::exception_ptr> failures(slices);
     pool.ForEach(slices, [&](size_t slice) {
-        std::vector<const PaymentRow*> group;  // one buffer for every line's payments
         size_t row = firstRowOfSlice[slice];
         try {
             for (size_t i = bounds[slice]; i < bounds[slice + 1]; ++i) {
-                const uint32_t id = lines.LineIds[i];
+                const uint32_t id = lineIds[i];
                 if (!paid(id)) continue;
-                group.assign(paymentsById.begin() + firstOfId[id], paymentsById.begin() + firstOfId[id + 1]);
-                rows[row++] = MergeGroup(lines.Lines[i], group);
+                MergeGroup(orderLines[i], sources->PaymentsOf(id));
+                joinedLines[row++] = static_cast<uint32_t>(i);
             }
         } catch (...) {
             failures[slice] = std::current_exception();
@@ -132,7 +88,7 @@ std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const Lin
     });
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    return rows;
+    return ReportRows(std::move(sources), joinedLines);
 }
 
 PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows) {
@@ -145,7 +101,7 @@ PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows) {
     return prices;
 }
 
-std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, const RowPrices& prices) {
+std::vector<std::string> FindMissingPriceCombinations(const ReportRows& rows, const RowPrices& prices) {
     // Each slice lists its own first-seen combinations; the slices' lists joined in order keep the
     // first sighting of each.
     std::vector<std::vector<std::string>> missingOfSlice;
@@ -153,7 +109,7 @@ std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRo
                                                                    std::vector<std::string>& missing) {
         std::unordered_set<std::string> seen;
         for (size_t i = begin; i < end; ++i) {
-            const MergedRow& row = rows[i];
+            const MergedRow row = rows[i];
             const std::string_view sku = RowSku(row).View();
             if (Text::IsBlank(sku)) continue;
             if (slicePrices.HasExactKey(sku, *row.CSV_Size)) continue;
@@ -169,49 +125,64 @@ std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRo
     return missing;
 }
 
-TextRef DeriveStatus(const MergedRow& row) {
-    // A trimmed text is a view into the row's own text, which lives as long as the row's.
-    const auto trimmed = [](TextRef text) { return TextRef::Of(Text::TrimmedView(*text)); };
-    if (!Text::IsBlank(*row.XLSX_RecoveryReason)) return trimmed(row.XLSX_RecoveryReason);
-    if (row.XLSX_Claims && *row.XLSX_Claims > Decimal(0)) return OrderStatus::ProductClaims;
-    if (!Text::IsBlank(*row.SecondLastXLSX_LiveOrderStatus)) return trimmed(row.SecondLastXLSX_LiveOrderStatus);
-    if (!Text::IsBlank(*row.CSV_ReasonForCreditEntry)) return trimmed(row.CSV_ReasonForCreditEntry);
-    return OrderStatus::Unknown;
-}
-
-void CompleteLinkedRow(MergedRow& row, RowPrices& prices) {
+std::optional<Decimal> FindLinkedRowPrice(const MergedRow& row, RowPrices& prices) {
     const std::string_view sku = RowSku(row).View();
     std::optional<Decimal> price = prices.Find(sku, *row.CSV_Size);
     if (!price && !Text::IsBlank(*row.XLSX_SupplierSKU)) price = prices.Find(*row.XLSX_SupplierSKU, *row.CSV_Size);
     if (!price && !Text::IsBlank(sku)) price = prices.Find(sku, std::string_view());
-    row.ProductPrice = price;
-
-    row.QuantityUsed = row.CSV_Quantity ? *row.CSV_Quantity : row.XLSX_Quantity.value_or(0);
-    row.ProductCost = row.ProductPrice.value_or(Decimal()) * Decimal(row.QuantityUsed);
-    row.FinalSettlementAmount = row.XLSX_FinalSettlementAmount.value_or(Decimal());
-
-    if (Text::IsBlank(*row.XLSX_LiveOrderStatus)) row.XLSX_LiveOrderStatus = DeriveStatus(row);
-    if (OrderStatus::IsZeroCost(*row.XLSX_LiveOrderStatus, row.CSV_ReasonForCreditEntry)) {
-        row.ProductPrice = Decimal();
-        row.ProductCost = Decimal();
-    }
-    row.Profit = row.FinalSettlementAmount - row.ProductCost;
+    return price;
 }
 
-void CompleteLinkedRows(std::vector<MergedRow>& rows, const RowPrices& prices) {
+void CompleteLinkedRow(MergedRow& row, RowPrices& prices) { CompleteLinkedRow(row, FindLinkedRowPrice(row, prices)); }
+
+void CompleteLinkedRows(ReportRows& rows, const RowPrices& prices) {
     // The failure raised is the one of the first row that fails, as when the rows are completed
-    // one after another: each slice stops at its first.
-    std::vector<std::exception_ptr> failures;
-    ForEachSliceWithPrices(rows.size(), prices, failures,
-                           [&](size_t begin, size_t end, RowPrices& slicePrices, std::exception_ptr& failure) {
-                               try {
-                                   for (size_t i = begin; i < end; ++i) CompleteLinkedRow(rows[i], slicePrices);
-                               } catch (...) {
-                                   failure = std::current_exception();
-                               }
-                           });
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
+    // one after another: each slice stops at its first. A joined row keeps only the number of its
+    // price among the distinct prices of its slice, which are then listed slice after slice.
+    struct Slice {
+        size_t Begin = 0, End = 0;
+        std::exception_ptr Failure;
+        std::vector<OptionalAmount> Prices;
+    };
+    const size_t joined = rows.joined_.size();
+    std::vector<Slice> slices;
+    ForEachSliceWithPrices(rows.size(), prices, slices, [&](size_t begin, size_t end, RowPrices& slicePrices, Slice& slice) {
+        slice.Begin = begin;
+        slice.End = end;
+        // Prices told apart by value and scale, as a row shows them.
+        const auto hash = [](const OptionalAmount& price) {
+            return price ? std::hash<double>()(price->ToDouble()) ^ static_cast<size_t>(price->Scale()) : 0;
+        };
+        const auto same = [](const OptionalAmount& a, const OptionalAmount& b) {
+            return a.has_value() == b.has_value() && (!a || (*a == *b && a->Scale() == b->Scale()));
+        };
+        std::unordered_map<OptionalAmount, uint32_t, decltype(hash), decltype(same)> numberOf(16, hash, same);
+        try {
+            for (size_t i = begin; i < end; ++i) {
+                if (i >= joined) {
+                    CompleteLinkedRow(rows.whole_[i - joined], slicePrices);
+                    continue;
+                }
+                MergedRow row = rows[i];
+                const OptionalAmount price = FindLinkedRowPrice(row, slicePrices);
+                const auto [found, added] = numberOf.try_emplace(price, static_cast<uint32_t>(slice.Prices.size()));
+                if (added) slice.Prices.push_back(price);
+                rows.joined_[i].Price = found->second;
+                CompleteLinkedRow(row, price);
+            }
+        } catch (...) {
+            slice.Failure = std::current_exception();
+        }
+    });
+    for (const Slice& slice : slices)
+        if (slice.Failure) std::rethrow_exception(slice.Failure);
+    rows.prices_.clear();
+    for (const Slice& slice : slices) {
+        const auto first = static_cast<uint32_t>(rows.prices_.size());
+        rows.prices_.insert(rows.prices_.end(), slice.Prices.begin(), slice.Prices.end());
+        for (size_t i = slice.Begin; i < std::min(slice.End, joined); ++i) rows.joined_[i].Price += first;
+    }
+    rows.priced_ = true;
 }
 
 MergedRow MakeRtoLockedRow(const CsvOrderRow& line, RowPrices& prices) {

@@ -1,7 +1,8 @@
 #pragma once
-// Joins order lines with their payment rows into MergedRow records, and gives every row its unit
-// price, product cost, status and profit. All amount arithmetic is exact.
+// Joins order lines with their payment rows into report rows, and gives every row its unit price,
+// product cost, status and profit. All amount arithmetic is exact.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,32 +12,35 @@
 #include "models/ProductPriceRow.h"
 #include "services/domain/DataParsingService.h"
 #include "services/operations/OrderLines.h"
+#include "services/domain/ReportRows.h"
+#include "services/domain/LinkedRow.h"
 #include "services/domain/PriceMap.h"
 #include "services/operations/RowPrices.h"
 
 // One row per order line that has linked payment rows, in order-line order. Amounts and
 // quantities are summed over the payments; dates, SKU and status come from the latest payment.
-// The list has room for `rowsToFollow` more rows, which the caller appends without regrowing it.
-// `idCount` is the Count() of the keys the ids come from.
-std::vector<MergedRow> JoinOrdersWithPayments(const OrderLines& lines, const LinkedPayments& payments,
-                                              uint32_t idCount, size_t rowsToFollow);
+// The rows keep the order lines and linked payment rows they are made from (see ReportRows): the
+// join takes them out of `lines` and `payments`, leaving the RTO_LOCKED lines and affiliate fees.
+// Every row is merged once here, so that a sum that overflows stops the join; the failure raised
+// is the one of the first line that overflows. `idCount` is the Count() of the keys the ids come
+// from.
+ReportRows JoinOrdersWithPayments(OrderLines& lines, LinkedPayments& payments, uint32_t idCount);
 
 // Price key to price; rows with a blank SKU are left out and the first row of a key wins.
 PriceMap BuildPriceMap(const std::vector<ProductPriceRow>& rows);
 
 // "sku|size" of every joined row whose exact price key the map lacks, distinct, in first-seen order.
 // The rows are looked at in slices side by side.
-std::vector<std::string> FindMissingPriceCombinations(const std::vector<MergedRow>& rows, const RowPrices& prices);
+std::vector<std::string> FindMissingPriceCombinations(const ReportRows& rows, const RowPrices& prices);
 
-// The status of a row whose payment gave none: recovery reason, claims, the previous payment's
-// status, the order's reason (each trimmed: a view into the row's own text), else "Unknown".
-TextRef DeriveStatus(const MergedRow& row);
-
-// Fills price, quantity, cost, status and profit of a joined row.
+// The unit price of a joined row: its SKU's with its size, else the supplier SKU's with its size,
+// else its SKU's without size; absent when none is in the list.
+std::optional<Decimal> FindLinkedRowPrice(const MergedRow& row, RowPrices& prices);
+// CompleteLinkedRow with the price found by FindLinkedRowPrice.
 void CompleteLinkedRow(MergedRow& row, RowPrices& prices);
 // CompleteLinkedRow of every row, in slices side by side; raises the failure of the first row
-// that fails.
-void CompleteLinkedRows(std::vector<MergedRow>& rows, const RowPrices& prices);
+// that fails. The joined rows keep their prices; from then on they are read completed.
+void CompleteLinkedRows(ReportRows& rows, const RowPrices& prices);
 
 // The row of an RTO_LOCKED line: nothing settled, the product's cost lost.
 MergedRow MakeRtoLockedRow(const CsvOrderRow& line, RowPrices& prices);

@@ -53,7 +53,7 @@ struct StatusGroups {
 
 }  // namespace
 
-StatusSummary BuildStatusSummary(const std::vector<MergedRow>& rows, const Decimal& adsTotal) {
+StatusSummary BuildStatusSummary(const ReportRows& rows, const Decimal& adsTotal) {
     StatusSummary summary;
     // Counts and quantities are ints too: each row's quantity may take only its share of the range.
     const int64_t quantityShare = OrderFreeSum::IntShare(rows.size());

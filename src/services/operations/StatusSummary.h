@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "models/MergedRow.h"
+#include "services/domain/ReportRows.h"
 #include "models/SummaryGroup.h"
 #include "platform/Decimal.h"
 
@@ -16,4 +16,4 @@ struct StatusSummary {
 };
 
 // Groups the rows by trimmed status (exact comparison) and adds the ads total as the last group.
-StatusSummary BuildStatusSummary(const std::vector<MergedRow>& rows, const Decimal& adsTotal);
+StatusSummary BuildStatusSummary(const ReportRows& rows, const Decimal& adsTotal);

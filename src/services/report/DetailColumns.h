@@ -37,19 +37,21 @@ inline std::string OrderDateText(const DateTime& date, const Culture& culture) {
     return culture.FormatDate(date, Culture::DatePattern::YearMonthDay);
 }
 
-// The cells of one report row, in every column; the order date in `culture`'s calendar.
+// The cells of one report row, in every column; the order date in `culture`'s calendar. The row's
+// texts outlive the report (they are in the run's text store, or literals), so the pivot cache over
+// the sheet keeps views of them.
 inline void WriteRow(Xlsx::WorksheetWriter::RowCells& cells, const MergedRow& row, const Culture& culture) {
     const auto amountOrZero = [](const OptionalAmount& amount) { return amount ? amount->ToDouble() : 0.0; };
     using enum DetailColumn;
-    cells.Text(NumberOf(SubOrderNo), TextOrEmpty(row.SubOrderNo));
+    cells.LastingText(NumberOf(SubOrderNo), TextOrEmpty(row.SubOrderNo));
     const OptionalDate& date = row.OrderDate;
     cells.Text(NumberOf(OrderDate),
                date ? OrderDateText(*date, culture) : std::string());
-    cells.Text(NumberOf(Sku), RowSku(row).View());
-    cells.Text(NumberOf(Size), TextOrEmpty(row.CSV_Size));
-    cells.Text(NumberOf(ReasonForCreditEntry), TextOrEmpty(row.CSV_ReasonForCreditEntry));
+    cells.LastingText(NumberOf(Sku), RowSku(row).View());
+    cells.LastingText(NumberOf(Size), TextOrEmpty(row.CSV_Size));
+    cells.LastingText(NumberOf(ReasonForCreditEntry), TextOrEmpty(row.CSV_ReasonForCreditEntry));
     cells.Number(NumberOf(Quantity), row.QuantityUsed);
-    cells.Text(NumberOf(LiveOrderStatus), TextOrEmpty(row.XLSX_LiveOrderStatus));
+    cells.LastingText(NumberOf(LiveOrderStatus), TextOrEmpty(row.XLSX_LiveOrderStatus));
     cells.Number(NumberOf(Claims), amountOrZero(row.XLSX_Claims));
     cells.Number(NumberOf(FinalSettlementAmount), row.FinalSettlementAmount.ToDouble());
     cells.Number(NumberOf(ProductCost), row.ProductCost.ToDouble());

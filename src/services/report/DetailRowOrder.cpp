@@ -8,9 +8,9 @@
 #include "services/domain/OrderStatus.h"
 #include "services/report/ReportRowText.h"
 
-std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows, TaskPool& pool) {
-    // The keys are taken once into a compact array, so comparisons neither look up ranks nor
-    // wander through the large row records. The row's index is the last key: no two keys are then
+std::vector<std::size_t> DetailRowOrder::Sort(const ReportRows& rows, TaskPool& pool) {
+    // The keys are taken once into a compact array, in slices side by side, so comparisons
+    // neither look up ranks nor make rows again. The row's index is the last key: no two keys are then
     // equal, and any sort gives the one stable order.
     struct Key {
         int Rank;
@@ -24,8 +24,9 @@ std::vector<std::size_t> DetailRowOrder::Sort(const std::vector<MergedRow>& rows
     const std::vector<std::size_t> slices = pool.Slices(rows.size());
     pool.ForEach(slices.size() - 1, [&](std::size_t slice) {
         for (std::size_t i = slices[slice]; i < slices[slice + 1]; ++i) {
-            const auto& date = rows[i].OrderDate;
-            keys[i] = {OrderStatus::DetailRank(TextOrEmpty(rows[i].XLSX_LiveOrderStatus)),
+            const MergedRow row = rows[i];
+            const auto& date = row.OrderDate;
+            keys[i] = {OrderStatus::DetailRank(TextOrEmpty(row.XLSX_LiveOrderStatus)),
                        date ? date->TotalMilliseconds() : std::numeric_limits<int64_t>::min(), i};
         }
     });

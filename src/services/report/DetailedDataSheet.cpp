@@ -4,7 +4,7 @@
 #include "services/report/DetailRowOrder.h"
 #include "services/report/ReportHeader.h"
 
-Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows) {
+Xlsx::PivotCache& DetailedDataSheet::Add(Xlsx::WorkbookWriter& book, const ReportRows& rows) {
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("Detailed Data");
     Xlsx::PivotCache& cache = book.AddPivotCache(sheet);
     sheet.AutoFitColumns();

@@ -28,7 +28,7 @@ void AddChart(Xlsx::WorksheetWriter& sheet, const std::vector<MonthlyTrend::Mont
 
 }  // namespace
 
-void MonthlyTrendSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows) {
+void MonthlyTrendSheet::Add(Xlsx::WorkbookWriter& book, const ReportRows& rows) {
     const Culture& culture = Culture::Current();
     const std::vector<MonthlyTrend::Month> months =
         OrderFreeSum::SumRows<MonthlyTrend>(rows, OrderFreeSum::AmountsFit,

@@ -2,7 +2,7 @@
 // The "Monthly Trend" sheet: the months of the range side by side, with a chart of their profit.
 #include <vector>
 
-#include "models/MergedRow.h"
+#include "services/domain/ReportRows.h"
 #include "platform/xlsx/write/WorkbookWriter.h"
 
 class MonthlyTrendSheet {
@@ -10,5 +10,5 @@ public:
     // Adds the sheet: one row per month of the order dates of `rows`, earliest first, in a thin grid
     // under a bold, filled header; beside it a column chart of each month's profit, losses in the
     // loss colour.
-    static void Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows);
+    static void Add(Xlsx::WorkbookWriter& book, const ReportRows& rows);
 };

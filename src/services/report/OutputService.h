@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "models/MergedRow.h"
+#include "services/domain/ReportRows.h"
 #include "models/MissingOrderData.h"
 #include "models/SummaryGroup.h"
 #include "platform/DateTime.h"
@@ -29,7 +29,7 @@ public:
     // path written, as UTF-8 text. Its document properties say it was created at `createdUtc`.
     std::string ExportToExcel(const std::vector<SummaryGroup>& groups, const Decimal& totalSettlement,
                               const Decimal& totalProductCost, const Decimal& totalProfit,
-                              const std::vector<MergedRow>& rows, const std::vector<MissingOrderData>& missingOrders,
+                              const ReportRows& rows, const std::vector<MissingOrderData>& missingOrders,
                               const std::string& path, const DateTime& createdUtc) const;
 
 private:

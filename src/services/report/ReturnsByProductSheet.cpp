@@ -36,7 +36,7 @@ void AddChart(Xlsx::WorksheetWriter& sheet, const std::vector<ReturnsByProduct::
 
 }  // namespace
 
-void ReturnsByProductSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows) {
+void ReturnsByProductSheet::Add(Xlsx::WorkbookWriter& book, const ReportRows& rows) {
     const std::vector<ReturnsByProduct::Product> products =
         OrderFreeSum::SumRows<ReturnsByProduct>(rows, OrderFreeSum::AmountsFit,
                                                 [](ReturnsByProduct& tally, const MergedRow& row) { tally.Add(row); })

@@ -3,7 +3,7 @@
 // with a chart of the ten that need the most attention.
 #include <vector>
 
-#include "models/MergedRow.h"
+#include "services/domain/ReportRows.h"
 #include "platform/xlsx/write/WorkbookWriter.h"
 
 class ReturnsByProductSheet {
@@ -11,5 +11,5 @@ public:
     // Adds the sheet: the ranked products of `rows` in a thin grid under a bold, filled, frozen
     // header with an AutoFilter, the two rates as percentages; beside it a bar chart of the first
     // ten products' returns and RTO.
-    static void Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows);
+    static void Add(Xlsx::WorkbookWriter& book, const ReportRows& rows);
 };

@@ -64,7 +64,7 @@ struct Products {
 
 }  // namespace
 
-std::vector<SkuProfitRow> SkuProfitAnalysis::Build(const std::vector<MergedRow>& rows) {
+std::vector<SkuProfitRow> SkuProfitAnalysis::Build(const ReportRows& rows) {
     const Products sums = OrderFreeSum::SumRows<Products>(rows, OrderFreeSum::AmountsFit,
                                                           [](Products& sums, const MergedRow& row) { sums.AddRow(row); });
     std::vector<SkuProfitRow> products;

@@ -5,7 +5,7 @@
 #include "services/report/ReportHeader.h"
 #include "services/report/SkuProfitAnalysis.h"
 
-void SkuProfitAnalysisSheet::Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows) {
+void SkuProfitAnalysisSheet::Add(Xlsx::WorkbookWriter& book, const ReportRows& rows) {
     Xlsx::WorksheetWriter& sheet = book.AddWorksheet("SKU Profit Analysis");
     sheet.AutoFitColumns();
     ReportHeader::FreezeWithFilter(sheet);

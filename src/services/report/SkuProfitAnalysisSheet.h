@@ -2,11 +2,11 @@
 // The "SKU Profit Analysis" sheet: which products earn or lose money.
 #include <vector>
 
-#include "models/MergedRow.h"
+#include "services/domain/ReportRows.h"
 #include "platform/xlsx/write/WorkbookWriter.h"
 
 class SkuProfitAnalysisSheet {
 public:
     // Adds the sheet with one row per product of SkuProfitAnalysis::Build.
-    static void Add(Xlsx::WorkbookWriter& book, const std::vector<MergedRow>& rows);
+    static void Add(Xlsx::WorkbookWriter& book, const ReportRows& rows);
 };

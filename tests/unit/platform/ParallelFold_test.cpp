@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +44,34 @@ TEST(ParallelFold, RaisesTheEarliestSlicesFailure) {
             EXPECT_STREQ(failure.what(), "49999");
         }
     }
+}
+
+// A result that counts how many results are alive at once.
+struct Counted {
+    static inline std::atomic<int> Alive{0};
+    static inline std::atomic<int> MostAlive{0};
+    long Sum = 0;
+    Counted() {
+        const int alive = ++Alive;
+        int most = MostAlive;
+        while (alive > most && !MostAlive.compare_exchange_weak(most, alive)) {}
+    }
+    ~Counted() { --Alive; }
+    Counted(const Counted& other) : Counted() { Sum = other.Sum; }
+    Counted& operator=(const Counted&) = delete;
+    void Merge(const Counted& later) { Sum += later.Sum; }
+};
+
+// Each slice's result is merged as soon as the slices before it are, so the results held at once
+// stay about one per thread however many slices there are (a result may be as large as its keys).
+TEST(ParallelFold, HoldsAboutOneResultPerThread) {
+    std::vector<int> items(1000000, 1);
+    TaskPool pool(3);
+    ASSERT_GT(pool.Slices(items.size()).size(), 20u);
+    Counted::MostAlive = 0;
+    const long sum = ParallelFold<Counted>(items, [](Counted& c, int i) { c.Sum += i; }, pool).Sum;
+    EXPECT_EQ(sum, 1000000);
+    EXPECT_LE(Counted::MostAlive.load(), 12);
 }
 
 }  // namespace

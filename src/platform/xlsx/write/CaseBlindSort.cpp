@@ -25,7 +25,7 @@ struct SortKey {
     uint8_t AsciiBytes = 0;
 };
 
-SortKey KeyOf(const std::string& text, uint32_t index) {
+SortKey KeyOf(std::string_view text, uint32_t index) {
     unsigned char bytes[PrefixBytes] = {};
     const size_t length = std::min(text.size(), PrefixBytes);
     size_t ascii = PrefixBytes;
@@ -46,7 +46,7 @@ SortKey KeyOf(const std::string& text, uint32_t index) {
 
 }  // namespace
 
-std::vector<uint32_t> CaseBlindOrder(const std::vector<std::string>& texts, TaskPool& pool) {
+std::vector<uint32_t> CaseBlindOrder(const std::vector<std::string_view>& texts, TaskPool& pool) {
     std::vector<SortKey> keys;
     MakeFreshList(keys, texts.size(), texts.size(), pool);
     const std::vector<size_t> slices = pool.Slices(texts.size());

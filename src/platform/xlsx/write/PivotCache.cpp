@@ -27,7 +27,8 @@ uint32_t PivotCache::TextHash(std::string_view text) {
 PivotCache::PivotCache(uint32_t cacheId, std::string sourceSheet)
     : cacheId_(cacheId), sourceSheet_(std::move(sourceSheet)) {}
 
-void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view text, uint32_t hash) {
+void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view text, uint32_t hash, bool lasting) {
+    RequireSourceOpen();
     if (row == 1) {
         while (fields_.size() < column) {
             fields_.emplace_back();
@@ -40,10 +41,11 @@ void PivotCache::ObserveText(uint32_t row, uint32_t column, std::string_view tex
     if (column > fields_.size()) return;
     lastRowSeen_[column - 1] = row;
     fields_[column - 1].HasText = true;
-    AddItem(column - 1, text, hash);
+    AddItem(column - 1, text, hash, lasting);
 }
 
 void PivotCache::ObserveNumber(uint32_t row, uint32_t column, double value) {
+    RequireSourceOpen();
     if (row == 1) {
         ObserveText(row, column, NumberText(value));
         return;
@@ -58,6 +60,7 @@ void PivotCache::ObserveNumber(uint32_t row, uint32_t column, double value) {
 }
 
 void PivotCache::ObserveRowEnd(uint32_t row) {
+    RequireSourceOpen();
     if (row > 1) {
         for (uint32_t index = 0; index < fields_.size(); ++index) {
             if (lastRowSeen_[index] != row) AddBlank(index);
@@ -70,11 +73,21 @@ void PivotCache::ObserveRowEnd(uint32_t row) {
     lastRow_ = row;
 }
 
-void PivotCache::AddItem(uint32_t index, std::string_view text, uint32_t hash) {
-    std::vector<std::string>& items = fields_[index].Items;
+void PivotCache::EndSource() {
+    sourceEnded_ = true;
+    std::vector<HashIndex>().swap(itemIndexes_);
+}
+
+void PivotCache::RequireSourceOpen() const {
+    if (sourceEnded_) throw InvalidOperationException("The source of pivot cache " + std::to_string(cacheId_) + " has ended.");
+}
+
+void PivotCache::AddItem(uint32_t index, std::string_view text, uint32_t hash, bool lasting) {
+    std::vector<std::string_view>& items = fields_[index].Items;
     const uint32_t item = static_cast<uint32_t>(items.size());
     const auto sameText = [&](uint32_t other) { return CaseBlindText::Equal(items[other], text); };
-    if (itemIndexes_[index].FindOrAdd(hash, item, sameText) == HashIndex::None) items.emplace_back(text);
+    if (itemIndexes_[index].FindOrAdd(hash, item, sameText) != HashIndex::None) return;
+    items.push_back(lasting ? text : std::string_view(ownTexts_.emplace_back(text)));
 }
 
 void PivotCache::AddBlank(uint32_t index) {

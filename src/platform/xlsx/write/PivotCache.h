@@ -37,8 +37,9 @@ public:
         double Min = std::numeric_limits<double>::infinity();
         double Max = -std::numeric_limits<double>::infinity();
         // Distinct texts, first spelling, in order of first occurrence (an empty text is one of
-        // them); missing cells are one blank item, at BlankItem.
-        std::vector<std::string> Items;
+        // them); missing cells are one blank item, at BlankItem. Each views a lasting text it was
+        // given (see ObserveText) or the cache's own copy.
+        std::vector<std::string_view> Items;
         uint32_t BlankItem = NoItem;
     };
 
@@ -46,13 +47,18 @@ public:
     const std::string& SourceSheet() const { return sourceSheet_; }
     // Called by the source sheet for every cell of a completed row (missing cells are blanks).
     void ObserveText(uint32_t row, uint32_t column, std::string_view text) { ObserveText(row, column, text, TextHash(text)); }
-    // The same with `hash` = TextHash(text), worked out beforehand (on another thread).
-    void ObserveText(uint32_t row, uint32_t column, std::string_view text, uint32_t hash);
+    // The same with `hash` = TextHash(text), worked out beforehand (on another thread). A lasting
+    // text outlives the cache, which then keeps a view of it rather than a copy (a million
+    // sub-order numbers are a million items).
+    void ObserveText(uint32_t row, uint32_t column, std::string_view text, uint32_t hash, bool lasting = false);
     // The case-blind hash under which the cache finds a text among a field's items.
     static uint32_t TextHash(std::string_view text);
     void ObserveNumber(uint32_t row, uint32_t column, double value);
     // Called by the source sheet when a row is completed.
     void ObserveRowEnd(uint32_t row);
+    // Called when every row of the source has been observed: the look-up of the items goes (16 MB
+    // for a million items). Observing a cell afterwards raises InvalidOperationException.
+    void EndSource();
 
     // The field named `name` (exact match first, then case-blind); raises ArgumentException when
     // the source has no such header.
@@ -68,12 +74,14 @@ public:
     void WritePart(ZipWriter& zip, const std::string& partName, const std::vector<bool>& listItems) const;
 
 private:
-    void AddItem(uint32_t field, std::string_view text, uint32_t hash);
+    void RequireSourceOpen() const;
+    void AddItem(uint32_t field, std::string_view text, uint32_t hash, bool lasting);
     void AddBlank(uint32_t field);
 
     uint32_t cacheId_;
     std::string sourceSheet_;
     uint32_t lastRow_ = 0;
+    bool sourceEnded_ = false;
     std::deque<Field> fields_;
     // Per field: the indexes into its Items, found by their case-blind hash (a million sub-order
     // numbers are a million items).
@@ -81,6 +89,8 @@ private:
     // Per field: the last row that gave it a cell.
     std::vector<uint32_t> lastRowSeen_;
     mutable std::vector<std::vector<uint32_t>> sortedItems_;
+    // The copies of the items not given as lasting (a deque never moves them).
+    std::deque<std::string> ownTexts_;
 };
 
 }  // namespace Xlsx

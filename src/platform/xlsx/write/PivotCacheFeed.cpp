@@ -11,7 +11,12 @@ constexpr size_t BatchRows = 4096;
 constexpr size_t MaxQueuedBatches = 4;
 }  // namespace
 
-void PivotCacheFeed::Batch::Text(uint32_t row, uint32_t column, std::string_view text) {
+void PivotCacheFeed::Batch::Text(uint32_t row, uint32_t column, std::string_view text, bool lasting) {
+    if (lasting) {
+        cells_.push_back({Kind::LastingText, row, column, PivotCache::TextHash(text), 0,
+                          reinterpret_cast<size_t>(text.data()), text.size()});
+        return;
+    }
     cells_.push_back({Kind::Text, row, column, PivotCache::TextHash(text), 0, texts_.size(), text.size()});
     texts_.append(text);
 }
@@ -31,6 +36,11 @@ void PivotCacheFeed::Batch::PassTo(PivotCache& cache) const {
             case Kind::Text:
                 cache.ObserveText(cell.Row, cell.Column, std::string_view(texts_).substr(cell.TextOffset, cell.TextLength),
                                   cell.TextHash);
+                break;
+            case Kind::LastingText:
+                cache.ObserveText(cell.Row, cell.Column,
+                                  std::string_view(reinterpret_cast<const char*>(cell.TextOffset), cell.TextLength),
+                                  cell.TextHash, true);
                 break;
             case Kind::Number: cache.ObserveNumber(cell.Row, cell.Column, cell.Number); break;
             case Kind::RowEnd: cache.ObserveRowEnd(cell.Row); break;
@@ -102,6 +112,7 @@ void PivotCacheFeed::Finish() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !taking_ && queued_.empty(); });
     if (failure_) std::rethrow_exception(failure_);
+    cache_.EndSource();
 }
 
 }  // namespace Xlsx

@@ -33,8 +33,8 @@ public:
     // The cells of some rows, gathered for the cache (on any thread) and passed on later.
     class Batch {
     public:
-        // As PivotCache::ObserveText, ObserveNumber and ObserveRowEnd.
-        void Text(uint32_t row, uint32_t column, std::string_view text);
+        // As PivotCache::ObserveText, ObserveNumber and ObserveRowEnd. A lasting text is not copied.
+        void Text(uint32_t row, uint32_t column, std::string_view text, bool lasting = false);
         void Number(uint32_t row, uint32_t column, double value);
         void RowEnd(uint32_t row);
         size_t Rows() const { return rows_; }
@@ -42,14 +42,14 @@ public:
         void PassTo(PivotCache& cache) const;
 
     private:
-        enum class Kind : uint8_t { Text, Number, RowEnd };
+        enum class Kind : uint8_t { Text, LastingText, Number, RowEnd };
         struct Cell {
             Kind Type;
             uint32_t Row;
             uint32_t Column;
             uint32_t TextHash;  // Kind::Text: PivotCache::TextHash, worked out by the gathering thread
             double Number;      // Kind::Number
-            size_t TextOffset;  // Kind::Text: where the text is in texts_
+            size_t TextOffset;  // Kind::Text: where the text is in texts_; Kind::LastingText: its address
             size_t TextLength;
         };
         std::vector<Cell> cells_;
@@ -65,8 +65,8 @@ public:
     void PassOn(std::unique_ptr<Batch> batch);
     // The batch being gathered, for cells written straight into it; end their rows with RowEnd.
     Batch& Filling() { return *filling_; }
-    // Passes on what is left and waits until the cache has taken in every cell; raises what
-    // taking them in raised.
+    // Passes on what is left and waits until the cache has taken in every cell, which ends the
+    // cache's source; raises what taking them in raised.
     void Finish();
 
 private:

@@ -36,12 +36,14 @@ size_t Utf16Length(std::string_view text) {
 }
 
 // Writes a text or number cell of a completed row: its XML, what the pivot cache (if any) sees,
-// and its column's widest pixels. `value` is the text, or the number's round-trip form.
+// and its column's widest pixels. `value` is the text, or the number's round-trip form; a lasting
+// text outlives the workbook.
 void WriteValueCell(SheetRowXml& xml, PivotCacheFeed::Batch* pivot, std::vector<double>& widestPixels, uint32_t row,
-                    uint32_t column, uint32_t style, bool bold, std::string_view value, const double* number) {
+                    uint32_t column, uint32_t style, bool bold, std::string_view value, const double* number,
+                    bool lasting = false) {
     if (number == nullptr) {
         xml.TextCell(column, style, value);
-        if (pivot) pivot->Text(row, column, value);
+        if (pivot) pivot->Text(row, column, value, lasting);
     } else {
         xml.NumberCell(column, style, value);
         if (pivot) pivot->Number(row, column, *number);
@@ -301,10 +303,10 @@ void WorksheetWriter::RowCells::BeginCell(uint32_t column) {
     chunk_.LastColumn = std::max(chunk_.LastColumn, column);
 }
 
-void WorksheetWriter::RowCells::Text(uint32_t column, std::string_view text) {
+void WorksheetWriter::RowCells::Text(uint32_t column, std::string_view text, bool lasting) {
     sheet_.RequireTextFits(row_, column, text);
     BeginCell(column);
-    WriteValueCell(chunk_.Rows, chunk_.Pivot.get(), chunk_.WidestPixels, row_, column, 0, false, text, nullptr);
+    WriteValueCell(chunk_.Rows, chunk_.Pivot.get(), chunk_.WidestPixels, row_, column, 0, false, text, nullptr, lasting);
 }
 
 void WorksheetWriter::RowCells::Number(uint32_t column, double value) {

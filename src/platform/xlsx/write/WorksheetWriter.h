@@ -39,12 +39,16 @@ public:
     // what SetText or SetNumber would raise for that cell.
     class RowCells {
     public:
-        void Text(uint32_t column, std::string_view text);
+        void Text(uint32_t column, std::string_view text) { Text(column, text, false); }
+        // A text that outlives the workbook writer (a literal, a text of the run's text store): the
+        // same cell, but the pivot cache over the sheet keeps a view of it instead of a copy.
+        void LastingText(uint32_t column, std::string_view text) { Text(column, text, true); }
         void Number(uint32_t column, double value);
 
     private:
         friend class WorksheetWriter;
         RowCells(const WorksheetWriter& sheet, RowChunk& chunk) : sheet_(sheet), chunk_(chunk) {}
+        void Text(uint32_t column, std::string_view text, bool lasting);
         // Starts the row's XML at its first cell (a row without cells is not written).
         void BeginCell(uint32_t column);
 

@@ -12,12 +12,13 @@ namespace {
 const DataParsingService Parser;
 
 // Joins order lines (one per sub-order, dated in 2025) with payment rows, linked as the run links them.
-std::vector<MergedRow> Join(std::vector<CsvOrderRow> orders, std::vector<PaymentRow> payments, size_t rowsToFollow = 0) {
+std::vector<MergedRow> Join(std::vector<CsvOrderRow> orders, std::vector<PaymentRow> payments) {
     SubOrderKeys keys;
-    const OrderLines lines = MakeOrderLines(std::move(orders), At(2025, 1, 1), At(2025, 12, 31), keys);
+    OrderLines lines = MakeOrderLines(std::move(orders), At(2025, 1, 1), At(2025, 12, 31), keys);
     const std::vector<uint32_t> ids = keys.IdsOf(payments);
-    const LinkedPayments linked = LinkPayments(lines, std::move(payments), ids, keys);
-    return JoinOrdersWithPayments(lines, linked, keys.Count(), rowsToFollow);
+    LinkedPayments linked = LinkPayments(lines, std::move(payments), ids, keys);
+    const ReportRows rows = JoinOrdersWithPayments(lines, linked, keys.Count());
+    return std::vector<MergedRow>(rows.begin(), rows.end());
 }
 
 // A year-sized join, merged in slices on the pool, gives every line the row it gets when joined
@@ -99,7 +100,7 @@ TEST(JoinOrdersWithPayments, SumsPaymentsAndTakesLatestAndSecondLatest) {
     returned.SupplierSKU = "SUP";
     PaymentRow undated = Payment("ABC1", std::nullopt, "Undated", std::nullopt);
     undated.Quantity = 4;
-    const auto rows = Join({line, Order("NOPAY", At(2025, 3, 1))}, {undated, shipped, returned}, 3);
+    const auto rows = Join({line, Order("NOPAY", At(2025, 3, 1))}, {undated, shipped, returned});
 
     ASSERT_EQ(rows.size(), 1u);
     const MergedRow& row = rows[0];
@@ -113,8 +114,6 @@ TEST(JoinOrdersWithPayments, SumsPaymentsAndTakesLatestAndSecondLatest) {
     EXPECT_EQ(row.XLSX_Recovery, Dec("1"));
     // The returned row has no quantity and neither has the order line: it adds nothing.
     EXPECT_EQ(row.XLSX_Quantity, 5);
-    // Room for the rows the caller appends, and no more.
-    EXPECT_EQ(rows.capacity(), 4u);
 }
 
 TEST(JoinOrdersWithPayments, UndatedPaymentsKeepLinkOrderAndSingleRowHasEmptySecondStatus) {
@@ -265,7 +264,7 @@ TEST(CompleteLinkedRows, ManyRowsInSlicesAsOneByOne) {
         rows.push_back(Linked(i == 19990 ? "LAST" : i >= 12000 && i % 4 == 0 ? "LATE" : skus[i % 4], i % 3 ? "SUP" : "X", i % 5, i % 7 ? "Delivered" : "",
                               i % 2 ? "10.5" : "-3"));
     EXPECT_EQ(FindMissingPriceCombinations(rows, rowPrices), (std::vector<std::string>{"NEW1|M", "LATE|M", "LAST|M"}));
-    std::vector<MergedRow> completed = rows;
+    ReportRows completed = rows;
     CompleteLinkedRows(completed, rowPrices);
     for (size_t i = 0; i < rows.size(); ++i) {
         CompleteLinkedRow(rows[i], rowPrices);
@@ -276,7 +275,8 @@ TEST(CompleteLinkedRows, ManyRowsInSlicesAsOneByOne) {
     const PriceMap huge = Prices({{"abc|m", "79228162514264337593543950335"}, {"sup|m", "1"}});
     rows[15000].CSV_SKU = "ABC";
     rows[15000].CSV_Quantity = 2;
-    EXPECT_THROW(CompleteLinkedRows(rows, RowPrices(huge, Parser)), OverflowException);
+    ReportRows tooLarge = rows;
+    EXPECT_THROW(CompleteLinkedRows(tooLarge, RowPrices(huge, Parser)), OverflowException);
 }
 
 TEST(CompleteLinkedRow, CancelledLostKeepsCost) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "services/RowBuilders.h"
@@ -65,8 +66,8 @@ std::vector<SummaryGroup> SequentialTotals(const std::vector<MergedRow>& rows) {
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const SummaryGroup& g) { return *g.Status == *row.XLSX_LiveOrderStatus; });
         if (group == groups.end()) {
-            group = groups.insert(groups.end(), SummaryGroup());
-            group->Status = std::string(*row.XLSX_LiveOrderStatus);
+            groups.emplace_back().Status = std::string(*row.XLSX_LiveOrderStatus);
+            group = std::prev(groups.end());
         }
         group->TotalFinalSettlement += row.FinalSettlementAmount;
         group->TotalProductCost += row.ProductCost;

@@ -16,6 +16,8 @@ namespace {
 
 using namespace Xlsx;
 
+std::vector<std::string_view> Views(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
+
 std::vector<uint32_t> ExpectedOrder(const std::vector<std::string>& texts) {
     std::vector<uint32_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -34,7 +36,7 @@ TEST(CaseBlindSort, OrdersAsTheCaseBlindComparison) {
         "abcdefghijklmnopé", "ABCDEFGHIJKLMNOPe", "éa", "\xE2\x84\xAA" "elvin" /* Kelvin sign folds to k */,
         "kelvio", "_", "[", "`", "{"};
     TaskPool pool(3);
-    EXPECT_EQ(CaseBlindOrder(texts, pool), ExpectedOrder(texts));
+    EXPECT_EQ(CaseBlindOrder(Views(texts), pool), ExpectedOrder(texts));
 }
 
 // Enough texts for the sort to be split among threads: sub-order numbers in random letter case
@@ -50,7 +52,7 @@ TEST(CaseBlindSort, OrdersManyTextsAsTheCaseBlindComparisonOnEveryPool) {
     const std::vector<uint32_t> expected = ExpectedOrder(texts);
     for (size_t threads : {0u, 4u}) {
         TaskPool pool(threads);
-        EXPECT_EQ(CaseBlindOrder(texts, pool), expected) << threads << " helpers";
+        EXPECT_EQ(CaseBlindOrder(Views(texts), pool), expected) << threads << " helpers";
     }
 }
 

@@ -41,9 +41,11 @@ std::vector<Cell> RowCells(size_t index) {
 }
 
 // Writes a header row, then `rows` rows either cell by cell or through WriteRows, under a
-// pivot table, and returns every part of the saved package.
+// pivot table, and returns every part of the saved package; `fields` gets the cache's fields, and
+// `items` their items, copied before the cache goes.
 std::map<std::string, std::string> WriteSheet(size_t rows, const WorksheetWriter::RowChunking* chunking,
-                                              std::vector<PivotCache::Field>& fields) {
+                                              std::vector<PivotCache::Field>& fields,
+                                              std::vector<std::vector<std::string>>& items) {
     TemporaryFolder folder;
     WorkbookWriter book(folder / "out.xlsx");
     WorksheetWriter& sheet = book.AddWorksheet("Data");
@@ -73,13 +75,15 @@ std::map<std::string, std::string> WriteSheet(size_t rows, const WorksheetWriter
     pivot.AddDataField("Field4", Xlsx::PivotFunction::Sum);
     book.Save();
     fields.assign(cache.Fields().begin(), cache.Fields().end());
+    for (const PivotCache::Field& field : fields) items.emplace_back(field.Items.begin(), field.Items.end());
     return WrittenPackage(folder / "out.xlsx").Parts();
 }
 
 TEST(WorksheetWriteRows, WritesTheSameWorkbookAsSettingEveryCell) {
     constexpr size_t Rows = 3001;
     std::vector<PivotCache::Field> expectedFields;
-    const auto expected = WriteSheet(Rows, nullptr, expectedFields);
+    std::vector<std::vector<std::string>> expectedItems;
+    const auto expected = WriteSheet(Rows, nullptr, expectedFields, expectedItems);
     ASSERT_NE(expected.at("xl/worksheets/sheet1.xml").find("<cols>"), std::string::npos);
     for (size_t threads : {0u, 4u}) {
         TaskPool pool(threads);
@@ -87,12 +91,13 @@ TEST(WorksheetWriteRows, WritesTheSameWorkbookAsSettingEveryCell) {
             SCOPED_TRACE("threads " + std::to_string(threads) + ", chunk rows " + std::to_string(chunkRows));
             const WorksheetWriter::RowChunking chunking{chunkRows, &pool};
             std::vector<PivotCache::Field> fields;
-            const auto parts = WriteSheet(Rows, &chunking, fields);
+            std::vector<std::vector<std::string>> items;
+            const auto parts = WriteSheet(Rows, &chunking, fields, items);
             ASSERT_EQ(parts.size(), expected.size());
             for (const auto& [name, bytes] : expected) EXPECT_TRUE(parts.at(name) == bytes) << name;
             ASSERT_EQ(fields.size(), expectedFields.size());
             for (size_t i = 0; i < fields.size(); ++i) {
-                EXPECT_EQ(fields[i].Items, expectedFields[i].Items) << "field " << i;
+                EXPECT_EQ(items[i], expectedItems[i]) << "field " << i;
                 EXPECT_EQ(fields[i].BlankItem, expectedFields[i].BlankItem);
                 EXPECT_EQ(std::make_tuple(fields[i].HasText, fields[i].HasNumber, fields[i].HasBlank, fields[i].Min, fields[i].Max),
                           std::make_tuple(expectedFields[i].HasText, expectedFields[i].HasNumber, expectedFields[i].HasBlank,
