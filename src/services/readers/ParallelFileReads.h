@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,7 +18,6 @@
 
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
-#include "platform/FreshList.h"
 #include "platform/Memory.h"
 #include "platform/BufferedConsole.h"
 #include "platform/TaskPool.h"
@@ -65,17 +65,18 @@ public:
             }
             progress.Refresh();
         }
-        // Each file's rows are moved to their place on every thread free, and freed as they go, so
-        // that a year of rows is held twice only a file at a time.
-        std::vector<size_t> offsets(batch.reads_.size() + 1, 0);
-        for (size_t i = 0; i < batch.reads_.size(); ++i) offsets[i + 1] = offsets[i] + batch.reads_[i].Rows.size();
+        // Each file's rows are appended in turn and freed at once, so the whole list's pages are
+        // touched only as the files' own are given back: a year of rows is held twice only a file
+        // at a time (touching the whole list first, even on every core, held it twice entirely).
+        size_t count = 0;
+        for (const typename Batch<Row>::FileRead& file : batch.reads_) count += file.Rows.size();
         std::vector<Row> rows;
-        MakeFreshList(rows, offsets.back(), offsets.back(), pool_);
-        pool_.ForEach(batch.reads_.size(), [&](size_t i) {
-            std::vector<Row>& read = batch.reads_[i].Rows;
-            std::move(read.begin(), read.end(), rows.begin() + static_cast<std::ptrdiff_t>(offsets[i]));
-            read = std::vector<Row>();
-        });
+        rows.reserve(count);
+        Memory::PreferHugePages(rows.data(), count * sizeof(Row));
+        for (typename Batch<Row>::FileRead& file : batch.reads_) {
+            rows.insert(rows.end(), std::make_move_iterator(file.Rows.begin()), std::make_move_iterator(file.Rows.end()));
+            file.Rows = std::vector<Row>();
+        }
         progress.End();
         Memory::ReturnFreedToSystem();
         return rows;
