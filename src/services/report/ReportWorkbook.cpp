@@ -5,7 +5,6 @@
 #include "platform/Console.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/Memory.h"
 #include "platform/xlsx/SheetLimits.h"
 #include "platform/xlsx/write/WorkbookWriter.h"
 #include "services/report/DetailedDataSheet.h"
@@ -67,9 +66,6 @@ std::string OutputService::ExportToExcel(const std::vector<SummaryGroup>& groups
     ReturnsByProductSheet::Add(book, rows);
     ShowSheet("Monthly Trend", 0);
     MonthlyTrendSheet::Add(book, rows);
-    // Saving needs tens of megabytes more (the pivot parts, the compression): the sheets' freed
-    // memory goes back first rather than staying resident beside it.
-    Memory::ReturnFreedToSystem();
     Console::Current().Progress().Begin("Writing the report, saving");
     const std::filesystem::path written = book.SaveAsNew();
     const std::u8string text = written.u8string();
