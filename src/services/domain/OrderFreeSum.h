@@ -33,9 +33,9 @@ inline int64_t IntShare(size_t count) {
     return most / static_cast<int64_t>(std::max<size_t>(count, 1));
 }
 
-// Adds `rows` (a list as ParallelFold takes) up into a Result (default-constructible, with Merge(const Result& later)) with
-// `add(result, row)`: in slices on `pool` when `fits(row)` holds for every row, otherwise one row
-// after another. Either way the totals, and the failure raised, are those of adding the rows in
+// Adds `rows` (a list as ParallelFold takes) up into a Result (default-constructible, with
+// Merge(const Result& later)) with `add(result, row)`: in slices on `pool` when `fits(row)` holds
+// for every row, otherwise one row after another. Either way the totals, and the failure raised, are those of adding the rows in
 // order. `fits` and `add` must be safe to call on several threads at once for different results.
 template <typename Result, typename Rows, typename Fits, typename Add>
 Result SumRows(const Rows& rows, const Fits& fits, const Add& add, TaskPool& pool = TaskPool::Shared()) {

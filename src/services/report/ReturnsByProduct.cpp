@@ -34,8 +34,8 @@ void ReturnsByProduct::Add(const MergedRow& row) {
     const bool cameBack = kind == StatusKind::Return || kind == StatusKind::Rto;
     const std::string_view sku = RowSku(row).View(), size = TextOrEmpty(row.CSV_Size);
     AddTo(index_.Of(sku, size),
-          {.SKU = sku, .Size = size, .OrderLines = 1, .Returns = kind == StatusKind::Return, .Rto = kind == StatusKind::Rto, .Profit = row.Profit,
-           .ReturnsProfit = cameBack ? row.Profit : Decimal()});
+          {.SKU = sku, .Size = size, .OrderLines = 1, .Returns = kind == StatusKind::Return,
+           .Rto = kind == StatusKind::Rto, .Profit = row.Profit, .ReturnsProfit = cameBack ? row.Profit : Decimal()});
 }
 
 void ReturnsByProduct::Merge(const ReturnsByProduct& later) {
